@@ -1,0 +1,147 @@
+// The synthetic game generator: builds invented DOS executables and game
+// folders for the tests and the sample game. Nothing here comes from the
+// original game; every byte is this project's own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kxgen {
+
+using Bytes = std::vector<uint8_t>;
+
+inline constexpr uint32_t IMAGE_SIZE = 0x45590;  // the load image of KX.EXE
+inline constexpr uint16_t LOAD_SEG = 0x1000;
+inline constexpr uint16_t DGROUP_REL = 0x3E96;  // DGROUP's segment relative to the load image
+inline constexpr uint32_t DGROUP_LIN = uint32_t(DGROUP_REL) * 16;
+inline constexpr uint16_t DS_EXE_END = 0x6C22;  // DS:0x0000-0x6C21 come from the executable
+
+// A placement that overlaps another one, or lies where nothing can be placed.
+struct PlacementError : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+struct Reloc {
+  uint32_t lin;  // position of the segment word, relative to the load image
+};
+
+// The invented contents of a Korvex load image. Every placement is recorded
+// with a description, and a placement that overlaps an earlier one is refused.
+// DGROUP offsets from DS_EXE_END upwards are not part of the executable: they
+// are kept apart for the data files that fill them at run time.
+class GameImage {
+ public:
+  GameImage();
+
+  // ---- anywhere in the load image (offsets relative to its start) ----
+  void place(uint32_t lin, const void* data, size_t n, std::string what);
+  // A far pointer to seg:off (seg relative to the load image) with its relocation.
+  void far_ptr(uint32_t lin, uint16_t seg, uint16_t off, std::string what);
+
+  // ---- in DGROUP ----
+  void ds_bytes(uint16_t off, const void* data, size_t n, std::string what);
+  void ds_bytes(uint16_t off, const Bytes& b, std::string what) { ds_bytes(off, b.data(), b.size(), std::move(what)); }
+  void ds_u8(uint16_t off, uint8_t v, std::string what);
+  void ds_u16(uint16_t off, uint16_t v, std::string what);
+  void ds_u32(uint16_t off, uint32_t v, std::string what);
+  void ds_text(uint16_t off, std::string_view s, std::string what);  // with its NUL
+  void ds_far_ptr(uint16_t off, uint16_t seg, uint16_t ptr_off, std::string what);
+  void ds_zero(uint16_t off, size_t n, std::string what);  // claims a range that stays 0
+
+  // Rewrites bytes inside one earlier placement (tests adjust sample data so).
+  void patch(uint32_t lin, const void* data, size_t n);
+  void ds_patch(uint16_t off, const void* data, size_t n);
+
+  bool is_free(uint32_t lin, size_t n) const;
+  const Bytes& image() const { return image_; }
+  const std::vector<Reloc>& relocs() const { return relocs_; }
+  // DGROUP bytes above the executable's part (DS_EXE_END..0xFFFF) that were placed.
+  const Bytes& ds_upper() const { return ds_upper_; }
+
+  struct Range {
+    uint32_t start, end;  // end exclusive; DGROUP's upper part counts from 0x100000 + offset
+    std::string what;
+  };
+  std::vector<Range> ranges() const;
+
+ private:
+  void claim(uint32_t start, size_t n, const std::string& what);
+  Bytes image_;
+  Bytes ds_upper_;
+  std::map<uint32_t, Range> placed_;
+  std::vector<Reloc> relocs_;
+};
+
+// ---- Executable files ----------------------------------------------------
+enum class Packing { none, exepack16, exepack18 };
+
+struct ExeOptions {
+  Packing packing = Packing::exepack18;
+  uint16_t skip = 1;  // 18-byte form: paragraphs between packed data and header, plus one
+};
+
+// A written executable and where its parts lie in the file (for mutations).
+struct ExeFile {
+  Bytes bytes;
+  size_t module_start = 0;    // file offset of the load module
+  size_t exepack_header = 0;  // file offset of the EXEPACK header (packed files)
+  size_t packed_len = 0;      // bytes of packed data before the 0xFF fill
+  size_t message = 0;         // file offset of the stub's message (packed files)
+  size_t reloc_table = 0;     // file offset of the relocation table (MZ or packed)
+};
+
+ExeFile build_exe(const GameImage& img, const ExeOptions& opt = {});
+// A packed executable around given packed data (opt.packing must be a packed form).
+ExeFile build_packed_exe(Bytes packed, const std::vector<Reloc>& relocs, uint16_t dest_paras, const ExeOptions& opt);
+
+// EXEPACK compression of a load image: the packed data only, without fill.
+Bytes exepack_compress(const Bytes& image);
+// The packed relocation table: 16 groups of a count and offsets.
+Bytes exepack_reloc_table(const std::vector<Reloc>& relocs);
+
+// ---- The sample game -------------------------------------------------------
+// Fills in everything the game program reads at start-up and beyond, as far
+// as it is built. Each area of the game adds its own data here.
+void sample_game(GameImage& img);
+void sample_kxse(GameImage& img);  // the data-disk edition's differences
+
+// Broken executables for the loader's failure paths, each from the sample game.
+enum class ExeFault {
+  too_short,             // 27 bytes
+  not_mz,                // no "MZ"
+  bad_header,            // header reaches the end of the module
+  size_plus_one,         // unpacked, module one byte longer
+  no_stub_message,       // packed, the stub's message is missing
+  reloc_truncated,       // packed, the relocation table runs past the EXEPACK area
+  all_fill,              // packed, nothing but 0xFF fill
+  bad_command,           // packed, an unknown command byte
+  copy_underrun,         // packed, a copy that reaches before the start of the data
+  skip_zero,             // 18-byte form with a skip length of 0
+  rb_both,               // "RB" at both signature positions
+  wrong_dest_len,        // packed, destination length not 0x4559 paragraphs
+  wrong_identity,        // loads, but "nomouse" is not where it belongs
+  wrong_data_name,       // loads, but "rad_ered" is not where it belongs
+};
+struct FaultCase {
+  ExeFault fault;
+  const char* name;
+  const char* message;  // the loader's message, %s standing for the path
+};
+extern const std::vector<FaultCase> exe_faults;
+Bytes faulty_exe(ExeFault fault);
+
+// Writes a whole sample game folder. Returns false with a reason on failure.
+struct FolderOptions {
+  bool kxse = false;      // write KXSE.EXE instead of KX.EXE
+  bool lower_case = false;
+  ExeOptions exe;
+};
+bool write_sample_folder(const std::string& dir, const FolderOptions& opt, std::string* why = nullptr);
+bool write_file(const std::string& path, const Bytes& bytes, std::string* why = nullptr);
+
+}  // namespace kxgen

@@ -1,0 +1,54 @@
+// kxgen: writes the synthetic sample game folder (or a broken executable).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gen/kxgen.h"
+
+static int usage() {
+  std::fprintf(stderr,
+               "usage: kxgen DIR [--unpacked | --exepack16 | --exepack18] [--kxse] [--lower-case]\n"
+               "       kxgen --fault NAME FILE\n"
+               "faults:");
+  for (const auto& f : kxgen::exe_faults) std::fprintf(stderr, " %s", f.name);
+  std::fprintf(stderr, "\n");
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 4 && !std::strcmp(argv[1], "--fault")) {
+    for (const auto& f : kxgen::exe_faults) {
+      if (!std::strcmp(f.name, argv[2])) {
+        std::string why;
+        if (!kxgen::write_file(argv[3], kxgen::faulty_exe(f.fault), &why)) {
+          std::fprintf(stderr, "kxgen: %s\n", why.c_str());
+          return 1;
+        }
+        return 0;
+      }
+    }
+    return usage();
+  }
+  if (argc < 2 || argv[1][0] == '-') return usage();
+  kxgen::FolderOptions opt;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--unpacked") opt.exe.packing = kxgen::Packing::none;
+    else if (a == "--exepack16") opt.exe.packing = kxgen::Packing::exepack16;
+    else if (a == "--exepack18") opt.exe.packing = kxgen::Packing::exepack18;
+    else if (a == "--kxse") opt.kxse = true;
+    else if (a == "--lower-case") opt.lower_case = true;
+    else return usage();
+  }
+  std::string why;
+  try {
+    if (!kxgen::write_sample_folder(argv[1], opt, &why)) {
+      std::fprintf(stderr, "kxgen: %s\n", why.c_str());
+      return 1;
+    }
+  } catch (const kxgen::PlacementError& e) {
+    std::fprintf(stderr, "kxgen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
