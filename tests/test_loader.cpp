@@ -34,6 +34,8 @@ struct PackingCase {
   ExeOptions opt;
 };
 
+void PrintTo(const PackingCase& c, std::ostream* os) { *os << c.name; }
+
 class LoaderForms : public testing::TestWithParam<PackingCase> {};
 
 TEST_P(LoaderForms, PlaceAndRelocateTheSameImage) {
@@ -43,11 +45,12 @@ TEST_P(LoaderForms, PlaceAndRelocateTheSameImage) {
   EXPECT_EQ(ds_rd(0x6000), fp_make(0x31A0, 0x1862));
   EXPECT_EQ(mem_rd(0x1000, 0x1000), fp_make(DGROUP_SEG, 0x0264));
   EXPECT_EQ(mem_string(ds_ptr(0x0266)), "nomouse");
-  // Everything but the two relocated words is the generated image, byte for byte.
+  // The load image is the generated one with every relocation applied.
   Bytes got = loaded_image(), want = img.image();
-  for (uint32_t at : {DGROUP_LIN + 0x6002, 0x1002u}) {
-    got[at] = want[at];
-    got[at + 1] = want[at + 1];
+  for (const Reloc& r : img.relocs()) {
+    auto w = uint16_t((want[r.lin] | want[r.lin + 1] << 8) + kxgen::LOAD_SEG);
+    want[r.lin] = uint8_t(w);
+    want[r.lin + 1] = uint8_t(w >> 8);
   }
   EXPECT_TRUE(got == want);
   auto beyond = mem_span_lin(0x10000 + LOAD_IMAGE_SIZE, 0x1000);

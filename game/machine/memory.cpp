@@ -4,6 +4,7 @@
 #include "flow/flow_state.h"
 #include "host/host.h"
 #include "machine/dos.h"
+#include "machine/modules.h"
 #include "machine/pending.h"
 #include "video/gfx.h"
 
@@ -27,7 +28,7 @@ farptr far_alloc(uint16_t size, uint16_t fatal) {
 void far_free(farptr p) { crt_ffree(p); }
 
 void out_of_memory() {
-  modules_fatal_message(ds_text_out_of_memory.ptr());
+  modules.fatal_message(ds_text_out_of_memory.ptr());
   platform_exit();
 }
 

@@ -6,15 +6,35 @@
 
 #include "machine/mem.h"
 
-// DOS services and the run-time's far heap.
-void dos_init();
-farptr crt_fmalloc(uint32_t size);
-void crt_ffree(farptr p);
+// The EGA model's byte access to video memory (offset within A000h).
+uint8_t vga_rd(uint16_t offset);
+void vga_wr(uint16_t offset, uint8_t value);
 
-// Code pointers and the module hooks.
-void video_register_codeptrs();
-void modules_init();
-uint16_t modules_fatal_message(farptr text);
+// The native operations of the video driver.
+int16_t ega_blit(farptr src, farptr dst, farptr rect, uint8_t flags);
+void ega_blit_shifted(farptr src, farptr dst, farptr rect);
+void ega_blit_masked(farptr src, farptr dst, farptr rect, int16_t mode);
+void ega_draw_text(farptr dst, int16_t x, int16_t y, farptr text);
+void ega_draw_cursor(farptr image, farptr mask, farptr save, farptr screen, int16_t column, int16_t row,
+                     int16_t width_bytes, int16_t rows);
+int16_t ega_copy_page(farptr src, farptr dst);
+void ega_recolour_rect(farptr bitmap, uint8_t old_colour, uint8_t new_colour, int16_t x0, int16_t y0, int16_t x1,
+                       int16_t y1);
+void pal_black();
+void pal_normal();
+int16_t ega_anim_step(uint16_t record);
+void ega_blinds(farptr dst, farptr src);
+void ega_slide_sprite(int16_t top, int16_t bottom, int16_t x, int16_t start_row, int16_t end_row, farptr sprite);
+void ega_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour);
+void ega_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour);
+void ega_fill_rows(int16_t first_row, uint8_t colour);
+
+// The game modules' hooks.
+void demo_step();
+void anim_tick(int16_t animation);
+uint16_t hotspot_at(int16_t x, int16_t y);
+uint16_t fatal_message(farptr text);
+void race_phys_step();
 
 // Host.
 void host_set_fps(int cap);
@@ -22,19 +42,22 @@ void host_set_vsync(bool on);
 bool host_init(const char* game_dir, int scale, bool fullscreen);
 void host_set_volumes(int music, int effects);
 int host_shutdown();
+void host_pump();
 
 // Timer, keyboard and the platform's exit.
 void platform_install();
 [[noreturn]] void platform_exit();
+uint8_t key_read();
 
 // Video.
 void ega_init();
-void ega_install_vectors();
 void vga_mode_0d();
 void gfx_init(farptr page0, farptr page1);
 void ega_set_palette(uint16_t palette);
 void gfx_screen_mode(uint16_t mode);
 void cursor_init();
+void cursor_ctl(int16_t what);
+void status_label(uint16_t text);
 
 // Picture libraries, RAD_ERED and the random generator.
 void lib_open_all(uint16_t ignored, uint16_t open_type);
@@ -44,6 +67,7 @@ uint16_t pic_park_list(uint16_t list);
 void pic_free_list(uint16_t list);
 void rad_ered_load();
 int32_t rnd_for_sound(int32_t n);
+int16_t rnd(int16_t n);
 
 // Sound.
 void snd_set_rnd(int32_t (*source)(int32_t));
@@ -54,3 +78,12 @@ void enh_init(bool enabled, int res_scale, int aa, int motion_delay, bool town);
 
 // The game.
 void game_main();
+void new_game();
+uint16_t car_new(uint16_t model, uint16_t a, uint16_t b);
+void car_setup(uint16_t car, uint16_t phys);
+void track_build_all();
+uint16_t opponent_load(uint16_t opponent);
+void race_start();
+void race_results();
+void drive_to();
+void vez_drive_in();

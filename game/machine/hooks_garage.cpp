@@ -1,0 +1,9 @@
+// The garage's hooks: screen animations, hotspots and the game's messages.
+#include "machine/modules.h"
+#include "machine/pending.h"
+
+void garage_register_hooks() {
+  modules.anim_tick = anim_tick;
+  modules.hotspot_at = hotspot_at;
+  modules.fatal_message = fatal_message;
+}

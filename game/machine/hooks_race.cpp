@@ -1,0 +1,83 @@
+// The race's hooks: the physics step, and the start straight into a test race.
+#include <cstdlib>
+#include <cstring>
+
+#include "data/lib.h"
+#include "flow/flow_main.h"
+#include "flow/flow_state.h"
+#include "garage/garage_data.h"
+#include "host/host.h"
+#include "machine/modules.h"
+#include "machine/pending.h"
+#include "race/race_phys.h"
+#include "race/race_vez.h"
+#include "video/drv_ega.h"
+#include "video/gfx.h"
+
+void race_register_hooks() { modules.race_step = race_phys_step; }
+
+namespace {
+
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+// A whole decimal number within lo..hi, or the default when the variable is
+// unset; anything else stops with a message rather than indexing a table
+// with it.
+int env_number(const char* name, int fallback, int lo, int hi) {
+  const char* v = env(name);
+  if (!v) return fallback;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (end == v || *end != '\0' || n < lo || n > hi) host_fatal("%s must be a number from %d to %d", name, lo, hi);
+  return int(n);
+}
+
+}  // namespace
+
+int race_debug_main() {
+  const char* what = env("KX_DEBUG_RACE");
+  if (!what) return 0;
+  int model = env_number("KX_DEBUG_MODEL", 5, 0, CAR_MODELS - 1);
+  bool race = !std::strcmp(what, "drag") || !std::strcmp(what, "road");
+  int opponent = race ? env_number("KX_DEBUG_OPP", 0, 0, OPPONENTS - 1) : 0;
+
+  gfx_screen_mode(0);
+  drv_pal_black();
+  gfx_screen_mode(1);
+  rnd(-1);
+  if (ds_data_disk.get() == 0) lib_read_dir(2);
+  cursor_ctl(-4);
+  track_build_all();
+  if (ds_data_disk.get() == 0) {
+    rad_ered_load();
+    if (ds_video_mode.get() == 0xFFFE) pic_park_list(PIC_LIST_GAME);
+  }
+  pic_load_list(PIC_LIST_GAME, 1);
+  cursor_ctl(-2);
+
+  new_game();
+  status_label(ds_status_label_text.get());
+  uint16_t car = car_new(uint16_t(model), 0, 0);
+  if (ds_current_car.get() == 0) ds_current_car.set(car);
+  uint16_t current = ds_current_car.get();
+  ds_ww(uint16_t(current + 0x22), 170);
+  car_setup(current, PLAYER_PHYS);
+
+  if (race) {
+    ds_race_kind.set(!std::strcmp(what, "road") ? 1 : 0);
+    opponent_load(uint16_t(opponent));
+    ds_bet_kind.set(0);
+    ds_bet_amount.set(0);
+    ds_bet_answer.set(1);
+    race_start();
+    race_results();
+  } else {
+    ds_scene.set(2);
+    drive_to();
+    if (!std::strcmp(what, "vez")) vez_drive_in();
+  }
+  platform_exit();
+}

@@ -1,0 +1,27 @@
+// The modules table and its defaults.
+#include "machine/modules.h"
+
+#include <cstdio>
+
+#include "machine/pending.h"
+
+Modules modules;
+
+static void nop() {}
+static void nop_s16(int16_t) {}
+static uint16_t no_hotspot(int16_t, int16_t) { return 0; }
+
+uint16_t fatal_message_stub(farptr text) {
+  std::fprintf(stderr, "message: %s\n", mem_string(text, 4096).c_str());
+  for (;;) {
+    host_pump();
+    if (uint8_t key = key_read()) return key;
+  }
+}
+
+void modules_init() {
+  modules = {nop, nop, nop_s16, no_hotspot, fatal_message_stub};
+  flow_register_hooks();
+  garage_register_hooks();
+  race_register_hooks();
+}
