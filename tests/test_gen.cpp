@@ -22,6 +22,9 @@ TEST(Generator, RefusesOverlapsAndImpossiblePlaces) {
 
 TEST(Generator, DgroupAboveTheExecutableIsKeptApart) {
   GameImage img;
+  EXPECT_THROW(img.ds_u16(0x7000, 0xBEEF, "outside a block"), PlacementError);
+  img.rad_ered_block(0x7000, 0x10, "a table from RAD_ERED");
+  EXPECT_THROW(img.rad_ered_block(0x700F, 2, "overlapping block"), PlacementError);
   img.ds_u16(0x7000, 0xBEEF, "table from a data file");
   EXPECT_EQ(img.ds_upper()[0x7000], 0xEF);
   EXPECT_EQ(img.image()[DGROUP_LIN + 0x6C21], 0);

@@ -85,8 +85,7 @@ Handle* open_handle(uint16_t h) {
 
 // The last component of a DOS name: the game reads and writes only files of
 // its own folder, so drive and folders are dropped.
-std::string reduce_name(farptr name) {
-  std::string s = mem_string(name, 256);
+std::string reduce_name(const std::string& s) {
   size_t cut = s.find_last_of("/\\:");
   return cut == std::string::npos ? s : s.substr(cut + 1);
 }
@@ -96,7 +95,7 @@ bool is_regular(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-uint16_t open_file(farptr name, bool create, const char* mode, uint16_t* handle) {
+uint16_t open_file(const std::string& name, bool create, const char* mode, uint16_t* handle) {
   handles_prepare();
   int h = -1;
   for (int i = 0; i < DOS_HANDLES && h < 0; ++i)
@@ -181,7 +180,14 @@ uint16_t dos_mem_alloc_first_fit(uint16_t paragraphs, uint16_t owner) {
 
 // ---- Files ----------------------------------------------------------------------
 
+// DOS names in the image are at most a path's length; longer texts are cut there.
+static std::string dos_name(farptr name) { return mem_string(name, 256); }
+
 uint16_t dos_open(farptr name, uint16_t mode, uint16_t* handle) {
+  return dos_open_path(dos_name(name).c_str(), mode, handle);
+}
+
+uint16_t dos_open_path(const char* name, uint16_t mode, uint16_t* handle) {
   switch (mode & 7) {
     case 0: return open_file(name, false, "rb", handle);
     case 1:
@@ -190,7 +196,9 @@ uint16_t dos_open(farptr name, uint16_t mode, uint16_t* handle) {
   }
 }
 
-uint16_t dos_creat(farptr name, uint16_t, uint16_t* handle) { return open_file(name, true, "w+b", handle); }
+uint16_t dos_creat(farptr name, uint16_t, uint16_t* handle) { return dos_creat_path(dos_name(name).c_str(), handle); }
+
+uint16_t dos_creat_path(const char* name, uint16_t* handle) { return open_file(name, true, "w+b", handle); }
 
 uint16_t dos_read(uint16_t handle, farptr buffer, uint16_t count, uint16_t* done) {
   Handle* h = open_handle(handle);
@@ -242,7 +250,9 @@ uint16_t dos_close(uint16_t handle) {
   return failed ? dos_fail(DOS_ACCESS_DENIED) : uint16_t(DOS_OK);
 }
 
-int16_t dos_remove(farptr name) {
+int16_t dos_remove(farptr name) { return dos_remove_path(dos_name(name).c_str()); }
+
+int16_t dos_remove_path(const char* name) {
   std::string base = reduce_name(name);
   std::string path;
   if (base.empty() || base == "." || base == ".." || !host_game_path(base.c_str(), false, path) || !is_regular(path)) {
@@ -254,6 +264,17 @@ int16_t dos_remove(farptr name) {
     return -1;
   }
   return 0;
+}
+
+uint16_t dos_rename_path(const char* from, const char* to) {
+  std::string a = reduce_name(from), b = reduce_name(to), pa, pb;
+  if (a.empty() || a == "." || a == ".." || !host_game_path(a.c_str(), false, pa) || !is_regular(pa))
+    return dos_fail(DOS_FILE_NOT_FOUND);
+  if (b.empty() || b == "." || b == ".." || !host_game_path(b.c_str(), true, pb)) return dos_fail(DOS_ACCESS_DENIED);
+  std::error_code ec;
+  if (std::filesystem::exists(pb, ec) && !is_regular(pb)) return dos_fail(DOS_ACCESS_DENIED);
+  std::filesystem::rename(pa, pb, ec);
+  return ec ? dos_fail(DOS_ACCESS_DENIED) : uint16_t(DOS_OK);
 }
 
 uint16_t lib_seek(uint16_t handle, uint32_t offset) {

@@ -62,6 +62,12 @@ uint16_t dos_write(uint16_t handle, farptr buffer, uint16_t count, uint16_t* don
 uint16_t dos_close(uint16_t handle);
 int16_t dos_remove(farptr name);
 uint16_t lib_seek(uint16_t handle, uint32_t offset);
+// The same services for a name that the native code gives.
+uint16_t dos_open_path(const char* name, uint16_t mode, uint16_t* handle);
+uint16_t dos_creat_path(const char* name, uint16_t* handle);
+int16_t dos_remove_path(const char* name);
+// Renames a file of the game folder, replacing the target.
+uint16_t dos_rename_path(const char* from, const char* to);
 void dos_getdrive(uint16_t* drive);
 // Closes every open file and forgets the handles (a new run, or the tests).
 void dos_close_all();

@@ -5,12 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+#include "machine/memory.h"
 
 #include "host/host.h"
 #include "machine/modules.h"
 
 uint8_t vga_rd(uint16_t offset) { return mem_rb(0xA000, offset); }
 void vga_wr(uint16_t offset, uint8_t value) { mem_wb(0xA000, offset, value); }
+void vga_outw(uint16_t, uint16_t) {}
 
 int16_t ega_blit(farptr, farptr, farptr, uint8_t) { return 0; }
 void ega_blit_shifted(farptr, farptr, farptr) {}
@@ -43,9 +47,11 @@ bool host_init(const char* game_dir, int, bool) {
 void host_set_volumes(int, int) {}
 int host_shutdown() { return 0; }
 void host_pump() {}
+int64_t host_clock_seconds() { return int64_t(std::time(nullptr)); }
 
 void platform_install() {}
 void platform_exit() { std::exit(0); }
+void platform_exit_failure() { std::exit(3); }
 // As if Return was pressed, so that a message never waits for ever.
 uint8_t key_read() { return 0x0D; }
 
@@ -58,14 +64,19 @@ void cursor_init() {}
 void cursor_ctl(int16_t) {}
 void status_label(uint16_t) {}
 
-void lib_open_all(uint16_t, uint16_t) {}
-uint16_t lib_read_dir(uint16_t) { return 0; }
-uint16_t pic_load_list(uint16_t, uint16_t) { return 0; }
-uint16_t pic_park_list(uint16_t) { return 1; }
-void pic_free_list(uint16_t) {}
-void rad_ered_load() {}
-int32_t rnd_for_sound(int32_t) { return 0; }
-int16_t rnd(int16_t n) { return n > 0 ? 0 : -1; }
+farptr arena_bitmap_alloc(uint16_t width, uint16_t height, uint8_t planes_flag, uint16_t arena_kind) {
+  uint16_t row = uint16_t(((width - 1) >> 3) + 1), plane = uint16_t(height * row);
+  uint16_t size = planes_flag == 0 ? uint16_t(4 * plane) : (planes_flag & 2) ? plane : uint16_t(5 * plane);
+  farptr h = arena_alloc(uint16_t(48 + size), arena_kind);
+  far_wd(h, 36, fp_add(h, 48));
+  return bitmap_alloc(width, height, planes_flag, 0xFF, h);
+}
+void make_mask_plane(farptr planes, farptr mask, uint16_t size) {
+  uint16_t p = size / 4;
+  for (uint16_t k = 0; k < p; ++k)
+    far_wb(mask, k, uint8_t(~(far_rb(planes, k) | far_rb(planes, uint16_t(p + k)) |
+                               far_rb(planes, uint16_t(2 * p + k)) | far_rb(planes, uint16_t(3 * p + k)))));
+}
 
 void snd_set_rnd(int32_t (*)(int32_t)) {}
 void snd_init() {}

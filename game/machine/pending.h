@@ -9,6 +9,7 @@
 // The EGA model's byte access to video memory (offset within A000h).
 uint8_t vga_rd(uint16_t offset);
 void vga_wr(uint16_t offset, uint8_t value);
+void vga_outw(uint16_t port, uint16_t value);
 
 // The native operations of the video driver.
 int16_t ega_blit(farptr src, farptr dst, farptr rect, uint8_t flags);
@@ -43,10 +44,13 @@ bool host_init(const char* game_dir, int scale, bool fullscreen);
 void host_set_volumes(int music, int effects);
 int host_shutdown();
 void host_pump();
+int64_t host_clock_seconds();  // the host clock's time of day in seconds
 
 // Timer, keyboard and the platform's exit.
 void platform_install();
 [[noreturn]] void platform_exit();
+// The same end after one of the game's error messages: exit code 3.
+[[noreturn]] void platform_exit_failure();
 uint8_t key_read();
 
 // Video.
@@ -59,15 +63,9 @@ void cursor_init();
 void cursor_ctl(int16_t what);
 void status_label(uint16_t text);
 
-// Picture libraries, RAD_ERED and the random generator.
-void lib_open_all(uint16_t ignored, uint16_t open_type);
-uint16_t lib_read_dir(uint16_t lib);
-uint16_t pic_load_list(uint16_t list, uint16_t mode);
-uint16_t pic_park_list(uint16_t list);
-void pic_free_list(uint16_t list);
-void rad_ered_load();
-int32_t rnd_for_sound(int32_t n);
-int16_t rnd(int16_t n);
+// Bitmaps in the work arena and their mask planes.
+farptr arena_bitmap_alloc(uint16_t width, uint16_t height, uint8_t planes_flag, uint16_t arena_kind);
+void make_mask_plane(farptr planes, farptr mask, uint16_t size);
 
 // Sound.
 void snd_set_rnd(int32_t (*source)(int32_t));

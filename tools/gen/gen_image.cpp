@@ -35,7 +35,7 @@ void fill_code(Bytes& image) {
 }
 }  // namespace
 
-GameImage::GameImage() : image_(IMAGE_SIZE, 0), ds_upper_(0x10000, 0) {
+GameImage::GameImage() : image_(IMAGE_SIZE, 0), ds_upper_(0x10000, 0), pool_next_(DS_TEXT_POOL) {
   fill_code(image_);
   // The tail of the image beyond DS_EXE_END is DGROUP that the DOS start-up clears.
   claim(DGROUP_LIN + DS_EXE_END, IMAGE_SIZE - (DGROUP_LIN + DS_EXE_END), "cleared by the DOS start-up");
@@ -74,6 +74,9 @@ void GameImage::ds_bytes(uint16_t off, const void* data, size_t n, std::string w
     return;
   }
   if (off + n > 0x10000) throw PlacementError(what + " runs past the end of DGROUP");
+  bool inside = false;
+  for (const Block& b : blocks_) inside = inside || (off >= b.off && off + n <= uint32_t(b.off) + b.len);
+  if (!inside) throw PlacementError(what + " at DS:" + hex(off) + " is not inside a RAD_ERED block");
   claim(kUpperBase + off, n, what);
   std::memcpy(ds_upper_.data() + off, data, n);
 }
@@ -99,6 +102,28 @@ void GameImage::ds_text(uint16_t off, std::string_view s, std::string what) {
 void GameImage::ds_far_ptr(uint16_t off, uint16_t seg, uint16_t ptr_off, std::string what) {
   if (off >= DS_EXE_END) throw PlacementError(what + ": far pointers need the executable's relocation");
   far_ptr(DGROUP_LIN + off, seg, ptr_off, std::move(what));
+}
+
+void GameImage::ds_seg_word(uint16_t off, uint16_t seg, std::string what) {
+  ds_u16(off, seg, std::move(what));
+  relocs_.push_back({DGROUP_LIN + off});
+}
+
+uint16_t GameImage::ds_pool_text(std::string_view s, std::string what) {
+  if (pool_next_ + s.size() + 1 > DS_TEXT_POOL_END) throw PlacementError("the text pool is full: " + what);
+  uint16_t at = pool_next_;
+  ds_text(at, s, std::move(what));
+  pool_next_ = uint16_t(at + s.size() + 1);
+  return at;
+}
+
+void GameImage::rad_ered_block(uint16_t off, uint16_t len, std::string what) {
+  if (off < DS_EXE_END || len == 0 || off + uint32_t(len) > 0x10000)
+    throw PlacementError(what + ": a RAD_ERED block lies in DGROUP above the executable's part");
+  if (blocks_.size() == RAD_ERED_BLOCKS) throw PlacementError(what + ": RAD_ERED has room for 13 blocks");
+  for (const Block& b : blocks_)
+    if (off < b.off + b.len && b.off < off + len) throw PlacementError(what + " overlaps another RAD_ERED block");
+  blocks_.push_back({off, len});
 }
 
 void GameImage::ds_zero(uint16_t off, size_t n, std::string what) {

@@ -53,6 +53,20 @@ class GameImage {
   void ds_far_ptr(uint16_t off, uint16_t seg, uint16_t ptr_off, std::string what);
   void ds_zero(uint16_t off, size_t n, std::string what);  // claims a range that stays 0
 
+  // A word holding the segment seg (relative to the load image), with its relocation.
+  void ds_seg_word(uint16_t off, uint16_t seg, std::string what);
+  // Places a text in the pool of texts that the game reaches through pointer
+  // words, and returns its DS offset.
+  uint16_t ds_pool_text(std::string_view s, std::string what);
+
+  // A block of DGROUP above the executable's part that RAD_ERED fills at run
+  // time. Data placed there must lie inside a registered block.
+  void rad_ered_block(uint16_t off, uint16_t len, std::string what);
+  struct Block {
+    uint16_t off, len;
+  };
+  const std::vector<Block>& rad_ered_blocks() const { return blocks_; }
+
   // Rewrites bytes inside one earlier placement (tests adjust sample data so).
   void patch(uint32_t lin, const void* data, size_t n);
   void ds_patch(uint16_t off, const void* data, size_t n);
@@ -73,9 +87,61 @@ class GameImage {
   void claim(uint32_t start, size_t n, const std::string& what);
   Bytes image_;
   Bytes ds_upper_;
+  std::vector<Block> blocks_;
+  uint16_t pool_next_;
   std::map<uint32_t, Range> placed_;
   std::vector<Reloc> relocs_;
 };
+
+inline constexpr uint16_t DS_TEXT_POOL = 0x64B0, DS_TEXT_POOL_END = 0x68E0;
+inline constexpr int RAD_ERED_BLOCKS = 13;
+
+// ---- Pictures and libraries ----------------------------------------------
+// A picture as the generator draws it: one colour index 0..15 per pixel. Plane
+// flag 0: colour planes; odd without bit 1: colour planes, the game computes a
+// mask; bit 1: a single plane, set where the pixel is not 0.
+struct Picture {
+  uint16_t width = 0, height = 0;
+  uint8_t planes = 0;
+  Bytes pixels;  // width x height, row by row
+  uint8_t at(int x, int y) const { return pixels[size_t(y) * width + size_t(x)]; }
+};
+Picture picture(uint16_t width, uint16_t height, uint8_t planes = 0);
+// The unpacked planar bytes of a picture, as a bitmap of the game holds them.
+Bytes planar_bytes(const Picture& p);
+
+// The unpacker's run table (in the executable: 16 lengths, then 16 values).
+struct RunTable {
+  uint8_t length[16], value[16];
+};
+const RunTable& sample_run_table();
+
+// Packs planar bytes with the run-length format: 00/FF and a count, run-table
+// codes, literals. Returns the packed bytes and the picture's 16-byte code table.
+struct Packed {
+  Bytes bytes;
+  uint8_t codes[16];
+};
+Packed pack_picture(const Bytes& planar, const RunTable& runs);
+
+// The pictures of a sample game by number (1..277, 1000..1267).
+class Pictures {
+ public:
+  void set(uint16_t number, Picture p);
+  const Picture* get(uint16_t number) const;
+  // LIB1 (slots 0..8) or LIB2 (slots 9..276); empty slots get a small placeholder.
+  Bytes library(int which, const RunTable& runs) const;
+
+ private:
+  std::map<int, Picture> slots_;
+};
+int picture_slot(uint16_t number);
+
+// RAD_ERED: the registered blocks' bytes one after another.
+Bytes rad_ered_file(const GameImage& img);
+// The hall-of-fame file: the count and the entries of 23 bytes, scrambled as the game stores them.
+Bytes hall_file(const std::vector<Bytes>& entries);
+inline constexpr uint8_t HALL_SCRAMBLE = 0x80;
 
 // ---- Executable files ----------------------------------------------------
 enum class Packing { none, exepack16, exepack18 };
@@ -108,6 +174,7 @@ Bytes exepack_reloc_table(const std::vector<Reloc>& relocs);
 // Fills in everything the game program reads at start-up and beyond, as far
 // as it is built. Each area of the game adds its own data here.
 void sample_game(GameImage& img);
+void sample_pictures(Pictures& pics);
 void sample_kxse(GameImage& img);  // the data-disk edition's differences
 
 // Broken executables for the loader's failure paths, each from the sample game.

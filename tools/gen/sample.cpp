@@ -8,7 +8,14 @@
 
 namespace kxgen {
 
-void sample_game(GameImage& img) { sample_machine(img); }
+void sample_game(GameImage& img) {
+  sample_machine(img);
+  sample_lib(img);
+  // Last: the table of the blocks the areas above registered.
+  sample_rad_ered_table(img);
+}
+
+void sample_pictures(Pictures& pics) { sample_lib_pictures(pics); }
 
 void sample_kxse(GameImage& img) {
   // The data-disk edition differs in its code; an invented edition mark stands for that.
@@ -41,7 +48,17 @@ bool write_sample_folder(const std::string& dir, const FolderOptions& opt, std::
   std::string name = opt.kxse ? "KXSE.EXE" : "KX.EXE";
   if (opt.lower_case)
     for (char& c : name) c = char(std::tolower((unsigned char)c));
-  return write_file(dir + "/" + name, build_exe(img, opt.exe).bytes, why);
+  auto cased = [&](std::string n) {
+    if (opt.lower_case)
+      for (char& c : n) c = char(std::tolower((unsigned char)c));
+    return dir + "/" + n;
+  };
+  Pictures pics;
+  sample_pictures(pics);
+  return write_file(dir + "/" + name, build_exe(img, opt.exe).bytes, why) &&
+         write_file(cased("LIB1"), pics.library(1, sample_run_table()), why) &&
+         write_file(cased("LIB2"), pics.library(2, sample_run_table()), why) &&
+         write_file(cased("RAD_ERED"), rad_ered_file(img), why);
 }
 
 }  // namespace kxgen

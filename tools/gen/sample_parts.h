@@ -1,11 +1,19 @@
 // The sample game's data, one function per area of the game.
 #pragma once
 
+#include <algorithm>
+
 #include "gen/kxgen.h"
 
 namespace kxgen {
 
 // Start-up: the DOS switch texts, the data file's name, the out-of-memory text.
 void sample_machine(GameImage& img);
+
+// Picture libraries, RAD_ERED and the hall of fame: names, texts, tables, lists.
+void sample_lib(GameImage& img);
+void sample_lib_pictures(Pictures& pics);
+// The RAD_ERED block table, written once every area has registered its blocks.
+void sample_rad_ered_table(GameImage& img);
 
 }  // namespace kxgen
