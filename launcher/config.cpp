@@ -9,10 +9,7 @@
 
 namespace {
 wxString Wx(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
-std::string Std(const wxString& s) {
-  wxScopedCharBuffer u = s.utf8_str();
-  return std::string(u.data(), u.length());
-}
+std::string Std(const wxString& s) { return s.utf8_string(); }
 }  // namespace
 
 Config::Config(const std::string& path) : path_(path) {

@@ -19,10 +19,7 @@
 namespace {
 
 wxString Wx(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
-std::string Std(const wxString& s) {
-  wxScopedCharBuffer u = s.utf8_str();
-  return std::string(u.data(), u.length());
-}
+std::string Std(const wxString& s) { return s.utf8_string(); }
 
 constexpr int kMargin = 12, kGap = 8, kWidth = 520;
 
@@ -54,10 +51,11 @@ void LauncherFrame::CreateMainPage() {
   wxWindow* in = box->GetStaticBox();
   wxFlexGridSizer* grid = new wxFlexGridSizer(2, FromDIP(wxSize(kGap, kGap)));
   grid->AddGrowableCol(1);
-  auto row = [&](const wxString& label, wxTextCtrl*& field, const wxString& tip, void (LauncherFrame::*browse)()) {
+  auto row = [&](const wxString& label, const char* name, wxTextCtrl*& field, const wxString& tip, void (LauncherFrame::*browse)()) {
     grid->Add(new wxStaticText(in, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     wxBoxSizer* line = new wxBoxSizer(wxHORIZONTAL);
-    field = new wxTextCtrl(in, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(300, -1)));
+    field = new wxTextCtrl(in, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(300, -1)), 0,
+                           wxDefaultValidator, name);
     field->SetToolTip(tip);
     field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
       if (!building_) RefreshStatus();
@@ -68,15 +66,15 @@ void LauncherFrame::CreateMainPage() {
     line->Add(button, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(line, 1, wxEXPAND);
   };
-  row("&Folder:", folder_, "The folder with the original game's files (KX.EXE, LIB1, LIB2, RAD_ERED ...).",
+  row("&Folder:", "folder", folder_, "The folder with the original game's files (KX.EXE, LIB1, LIB2, RAD_ERED ...).",
       &LauncherFrame::OnBrowseFolder);
-  row("&Program:", program_, wxString(kGameProgramName) + ", the game.", &LauncherFrame::OnBrowseProgram);
+  row("&Program:", "program", program_, wxString(kGameProgramName) + ", the game.", &LauncherFrame::OnBrowseProgram);
   box->Add(grid, 0, wxEXPAND | wxALL, FromDIP(kGap));
 
   wxBoxSizer* status_row = new wxBoxSizer(wxHORIZONTAL);
   wxBitmap icon = wxArtProvider::GetBitmap(wxART_WARNING, wxART_MENU);
   warning_ = new wxStaticBitmap(in, wxID_ANY, icon);
-  status_ = new wxStaticText(in, wxID_ANY, wxEmptyString);
+  status_ = new wxStaticText(in, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "status");
   status_row->Add(warning_, 0, wxRIGHT, FromDIP(4));
   status_row->Add(status_, 1);
   box->Add(status_row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(kGap));
@@ -85,7 +83,7 @@ void LauncherFrame::CreateMainPage() {
   status_wrap_ = FromDIP(kWidth - 2 * kMargin - 2 * kGap - 4) - 2 * border_side - icon.GetScaledWidth();
 
   wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-  play_ = new wxButton(page, wxID_ANY, "&Play");
+  play_ = new wxButton(page, wxID_ANY, "&Play", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "play");
   play_->SetDefault();
   play_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPlay(); });
   wxButton* close = new wxButton(page, wxID_CLOSE);

@@ -11,8 +11,7 @@
 namespace fs = std::filesystem;
 
 std::string LauncherFolder() {
-  wxScopedCharBuffer u = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().utf8_str();
-  return std::string(u.data(), u.length());
+  return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().utf8_string();
 }
 
 std::string DefaultGameFolder(const std::string& launcher_folder) {
