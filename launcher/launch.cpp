@@ -116,10 +116,17 @@ bool StartProcess(const std::vector<std::string>& argv, const std::string& dir, 
       _exit(1);
     }
     if (game == 0) {
+      // The game gets the standard descriptors and signal state, nothing of
+      // the launcher's own.
+      int keep = pipe_fd[1];
+      if (keep > 3) close_range(3, unsigned(keep) - 1, 0);
+      close_range(unsigned(keep) + 1, ~0U, 0);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
-      signal(SIGPIPE, SIG_DFL);
+      struct sigaction dfl = {};
+      dfl.sa_handler = SIG_DFL;
+      sigaction(SIGPIPE, &dfl, nullptr);
       if (chdir(dir.c_str()) == 0) execve(args[0], args.data(), environ);
       Report(pipe_fd[1], errno);
       _exit(127);
