@@ -46,7 +46,8 @@ LauncherFrame::LauncherFrame()
 }
 
 void LauncherFrame::CreateMainPage() {
-  wxPanel* page = new wxPanel(this);
+  page_ = new wxPanel(this);
+  wxPanel* page = page_;
   wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, page, "Game files");
   wxWindow* in = box->GetStaticBox();
   wxFlexGridSizer* grid = new wxFlexGridSizer(2, FromDIP(wxSize(kGap, kGap)));
@@ -105,8 +106,8 @@ void LauncherFrame::RefreshStatus() {
   status_->Wrap(status_wrap_);
   warning_->Show(s.kind != Status::kFound);
   play_->Enable(s.kind == Status::kFound);
-  GetChildren().front()->Layout();
-  SetClientSize(GetChildren().front()->GetBestSize());
+  page_->Layout();
+  SetClientSize(page_->GetBestSize());
 }
 
 void LauncherFrame::StorePaths() {

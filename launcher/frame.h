@@ -7,6 +7,7 @@
 #include "gamefolder.h"
 
 class wxButton;
+class wxPanel;
 class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
@@ -25,6 +26,7 @@ class LauncherFrame : public wxFrame {
   void OnClose(wxCloseEvent& event);
 
   std::string launcher_folder_;
+  wxPanel* page_ = nullptr;
   wxTextCtrl* folder_ = nullptr;
   wxTextCtrl* program_ = nullptr;
   wxStaticBitmap* warning_ = nullptr;
