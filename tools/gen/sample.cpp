@@ -29,7 +29,7 @@ bool write_file(const std::string& path, const Bytes& bytes, std::string* why) {
     if (why) *why = path + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fclose(f) == 0 && ok;
   if (!ok && why) *why = path + ": write failed";
   return ok;
