@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: the normal build, then a
-# second build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up, builds, and runs every test: the normal build, a second
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
+# targets for a short while (KX_FUZZ_SECONDS each, 20 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -12,4 +13,21 @@ jobs=$(nproc)
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs")
+# The fuzz targets, built with clang and libFuzzer, each for a short bounded time.
+CC=clang CXX=clang++ ./scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_FUZZ=ON
+corpus=build-fuzz/corpus
+rm -rf "$corpus"
+mkdir -p "$corpus/lib" "$corpus/unpack"
+build-fuzz/kxgen --lib-seed "$corpus/lib/sample"
+for target in lib unpack; do
+  echo "fuzzing $target"
+  log="$corpus/$target.log"
+  if ! (cd "$corpus" && ../tests/fuzz/fuzz_$target -max_total_time="${KX_FUZZ_SECONDS:-20}" -timeout=10 \
+          "$target" >"../../$log" 2>&1); then
+    cat "$log"
+    echo "fuzz target $target failed" >&2
+    exit 1
+  fi
+  tail -n 1 "$log"
+done
 echo "all tests passed"

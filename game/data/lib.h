@@ -97,4 +97,5 @@ inline constexpr DsVar<int16_t> ds_rnd_x{0x6C62};
 inline constexpr DsVar<int16_t> ds_rnd_y{0x6C64};
 inline constexpr DsVar<int16_t> ds_rnd_z{0x6C66};
 int16_t rnd(int16_t n);
+void rnd_seed(int16_t seconds);  // the seeding of rnd(n <= 0) from a time in seconds
 int32_t rnd_for_sound(int32_t n);

@@ -36,14 +36,17 @@ int32_t derive(int32_t x, const Generator& g) {
 
 }  // namespace
 
+void rnd_seed(int16_t t) {
+  int32_t x = t % 30000 + 1;
+  if (x == 0) x = 1;  // t = -1 would seed a state of 0
+  ds_rnd_x.set(int16_t(x));
+  ds_rnd_y.set(int16_t(derive(x, X)));
+  ds_rnd_z.set(int16_t(derive(x, Z)));
+}
+
 int16_t rnd(int16_t n) {
   if (n <= 0) {
-    int16_t t = int16_t(host_clock_seconds());
-    int32_t x = t % 30000 + 1;
-    if (x == 0) x = 1;  // t = -1 would seed a state of 0
-    ds_rnd_x.set(int16_t(x));
-    ds_rnd_y.set(int16_t(derive(x, X)));
-    ds_rnd_z.set(int16_t(derive(x, Z)));
+    rnd_seed(int16_t(host_clock_seconds()));
     return -1;
   }
   int32_t x = advance(ds_rnd_x, X), y = advance(ds_rnd_y, Y), z = advance(ds_rnd_z, Z);

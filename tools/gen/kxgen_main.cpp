@@ -9,6 +9,7 @@ static int usage() {
   std::fprintf(stderr,
                "usage: kxgen DIR [--unpacked | --exepack16 | --exepack18] [--kxse] [--lower-case]\n"
                "       kxgen --fault NAME FILE\n"
+               "       kxgen --lib-seed FILE   (both sample libraries in one file, for fuzzing)\n"
                "faults:");
   for (const auto& f : kxgen::exe_faults) std::fprintf(stderr, " %s", f.name);
   std::fprintf(stderr, "\n");
@@ -28,6 +29,20 @@ int main(int argc, char** argv) {
       }
     }
     return usage();
+  }
+  if (argc == 3 && !std::strcmp(argv[1], "--lib-seed")) {
+    kxgen::Pictures pics;
+    kxgen::sample_pictures(pics);
+    kxgen::Bytes lib1 = pics.library(1, kxgen::sample_run_table()), lib2 = pics.library(2, kxgen::sample_run_table());
+    kxgen::Bytes seed{uint8_t(lib1.size()), uint8_t(lib1.size() >> 8)};
+    seed.insert(seed.end(), lib1.begin(), lib1.end());
+    seed.insert(seed.end(), lib2.begin(), lib2.end());
+    std::string why;
+    if (lib1.size() > 0xFFFF || !kxgen::write_file(argv[2], seed, &why)) {
+      std::fprintf(stderr, "kxgen: cannot write the seed %s\n", why.c_str());
+      return 1;
+    }
+    return 0;
   }
   if (argc < 2 || argv[1][0] == '-') return usage();
   kxgen::FolderOptions opt;

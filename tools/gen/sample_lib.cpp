@@ -124,7 +124,10 @@ void sample_lib_pictures(Pictures& pics) {
   pics.set(1, title_picture());
   pics.set(2, cursor_picture());
   pics.set(3, test_pattern());
-  for (uint16_t n = 4; n <= 9; ++n) pics.set(n, badge(uint8_t(n + 5)));
+  for (uint16_t n = 4; n <= 8; ++n) pics.set(n, badge(uint8_t(n + 5)));
+  Picture shape = badge(15);
+  shape.planes = 2;  // one plane: a shape without colours
+  pics.set(9, shape);
   Picture wide = test_pattern();
   wide.planes = 0;
   pics.set(1000, wide);
