@@ -19,18 +19,19 @@ uint16_t modules_fatal_message(farptr text) {
   return 0;
 }
 
-void host_set_fps(int) {}
-void host_set_vsync(bool) {}
-bool host_init(const char*, int, bool) { return true; }
 void host_set_volumes(int, int) {}
-int host_shutdown() { return 0; }
+void host_render_to(uint64_t) {}
+void host_audio_flush() {}
+void host_audio_dump_open(const char*) {}
+void host_audio_dump_finish() {}
+
+void key_event(const SDL_KeyboardEvent&) {}
+void input_script_step() {}
 
 void platform_install() {}
 void platform_exit() { std::exit(0); }
 
-void ega_init() {}
 void ega_install_vectors() {}
-void vga_mode_0d() {}
 void gfx_init(farptr, farptr) {}
 void ega_set_palette(uint16_t) {}
 void gfx_screen_mode(uint16_t) {}
@@ -48,5 +49,7 @@ void snd_set_rnd(int32_t (*)(int32_t)) {}
 void snd_init() {}
 
 void enh_init(bool, int, int, int, bool) {}
+int enh_res_scale() { return 1; }
+bool enh_compose(uint32_t*, const uint32_t*) { return false; }
 
 void game_main() {}

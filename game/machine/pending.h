@@ -16,21 +16,24 @@ void video_register_codeptrs();
 void modules_init();
 uint16_t modules_fatal_message(farptr text);
 
-// Host.
-void host_set_fps(int cap);
-void host_set_vsync(bool on);
-bool host_init(const char* game_dir, int scale, bool fullscreen);
+// Host audio: the speaker rendered on the sound timeline, and the WAV copy.
 void host_set_volumes(int music, int effects);
-int host_shutdown();
+void host_render_to(uint64_t tl);  // renders the speaker up to timeline position tl
+void host_audio_flush();           // hands the rendered samples to the stream
+void host_audio_dump_open(const char* path);
+void host_audio_dump_finish();  // renders up to the timeline, flushes, closes the WAV copy
+
+// Keyboard and scripted input.
+struct SDL_KeyboardEvent;
+void key_event(const SDL_KeyboardEvent& e);  // a host key becomes PC keyboard bytes
+void input_script_step();                    // one step of the KX_KEYS script
 
 // Timer, keyboard and the platform's exit.
 void platform_install();
 [[noreturn]] void platform_exit();
 
 // Video.
-void ega_init();
 void ega_install_vectors();
-void vga_mode_0d();
 void gfx_init(farptr page0, farptr page1);
 void ega_set_palette(uint16_t palette);
 void gfx_screen_mode(uint16_t mode);
@@ -51,6 +54,9 @@ void snd_init();
 
 // Enhanced view.
 void enh_init(bool enabled, int res_scale, int aa, int motion_delay, bool town);
+int enh_res_scale();
+// Lays the enhanced road over a composed frame; true when it drew.
+bool enh_compose(uint32_t* frame, const uint32_t* colours);
 
 // The game.
 void game_main();

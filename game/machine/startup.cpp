@@ -18,8 +18,10 @@
 #include "machine/memory.h"
 #include "machine/pending.h"
 #include "race/race_phys.h"
+#include "video/ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
+#include "video/vga.h"
 
 namespace {
 
