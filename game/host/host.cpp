@@ -435,6 +435,8 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
 }
 
 int host_shutdown() {
+  // The enhanced view registers a handler that stops its worker threads
+  // before the window and renderer go.
   if (h.shutdown_handler) {
     void (*f)() = h.shutdown_handler;
     h.shutdown_handler = nullptr;  // once

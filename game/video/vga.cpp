@@ -85,40 +85,44 @@ inline bool is_video(uint16_t seg) { return seg >= 0xA000 && seg <= 0xAFFF; }
 void vga_wr(uint16_t offset, uint8_t d) {
   auto& m = ega_detail::model;
   const uint8_t map_mask = r.map_mask;
-  if (!map_mask) {
-    m.dirty = true;
+  m.dirty = true;
+  if (!map_mask) return;
+  const unsigned write_mode = r.mode & 3;
+  uint8_t changed = 0;
+  if (write_mode == 1) {  // the latches are copied
+    for (unsigned i = 0; i < 4; ++i) {
+      if (!(map_mask >> i & 1)) continue;
+      uint8_t& cell = m.planes[i][offset];
+      changed |= uint8_t(cell ^ r.latch[i]);
+      cell = r.latch[i];
+    }
+    ega_mark_written(offset, 0xFF, changed);
     return;
   }
-  const unsigned write_mode = r.mode & 3;
   const unsigned function = r.function >> 3 & 3;
-  const uint8_t mask = write_mode == 1 ? 0xFF : write_mode == 3 ? uint8_t(r.bit_mask & d) : r.bit_mask;
-  uint8_t changed = 0;
+  const uint8_t mask = write_mode == 3 ? uint8_t(r.bit_mask & d) : r.bit_mask;
   for (unsigned i = 0; i < 4; ++i) {
     if (!(map_mask >> i & 1)) continue;
     const uint8_t latch = r.latch[i];
-    uint8_t value = latch;  // write mode 1 copies the latch
-    if (write_mode != 1) {
-      uint8_t x;
-      if (write_mode == 0)
-        x = r.enable_set_reset >> i & 1 ? fill(r.set_reset >> i) : d;
-      else if (write_mode == 2)
-        x = fill(d >> i);
-      else
-        x = fill(r.set_reset >> i);
-      switch (function) {
-        case 1: x &= latch; break;
-        case 2: x |= latch; break;
-        case 3: x ^= latch; break;
-        default: break;
-      }
-      value = uint8_t((x & mask) | (latch & ~mask));
+    uint8_t x;
+    if (write_mode == 0)
+      x = r.enable_set_reset >> i & 1 ? fill(r.set_reset >> i) : d;
+    else if (write_mode == 2)
+      x = fill(d >> i);
+    else
+      x = fill(r.set_reset >> i);
+    switch (function) {
+      case 1: x &= latch; break;
+      case 2: x |= latch; break;
+      case 3: x ^= latch; break;
+      default: break;
     }
+    const uint8_t value = uint8_t((x & mask) | (latch & ~mask));
     uint8_t& cell = m.planes[i][offset];
     changed |= uint8_t(cell ^ value);
     cell = value;
   }
   ega_mark_written(offset, mask, changed);
-  m.dirty = true;
 }
 
 uint8_t vga_rd(uint16_t offset) {
