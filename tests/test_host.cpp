@@ -35,6 +35,7 @@ class HostTiming : public testing::Test {
     host_set_tick_handler(nullptr);
     host_set_pit_divisor(16384);
     host_clock_set_virtual(false);
+    host_restart_clock();
   }
   // Pumps until the clock has moved on by ns; returns the ticks run meanwhile.
   static int pump_for(uint64_t ns) {

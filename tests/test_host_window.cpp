@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -238,14 +241,22 @@ TEST(HostProgram, StartsWithAWindowAndEnds) {
   EXPECT_EQ(no_video.err.rfind("SDL_Init failed: ", 0), 0u) << no_video.err;
 }
 
+// With a display named, SDL reaches D-Bus through it, and D-Bus keeps a block
+// until the process ends.
+static void ignore_system_library_leaks() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+}
+
 TEST(HostFatal, PrintsAndExitsWithoutABoxWhenThereIsNoDesktop) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(host_fatal("out of memory for a %dx%d frame", 2560, 1600), testing::ExitedWithCode(3),
               "^fatal: out of memory for a 2560x1600 frame\n$");
   EXPECT_EXIT(
       {
-        setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-        setenv("DISPLAY", ":99", 1);
+        setenv("DISPLAY", ":99", 1);  // a display, but the dummy driver
+        ignore_system_library_leaks();
         host_init(".", 1, false);
         host_fatal("%s", "late");
       },
