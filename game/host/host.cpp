@@ -56,6 +56,7 @@ struct Host {
   // The emulated PIT channel 0 and the sound timeline.
   uint32_t pit_div = 16384;
   bool clock_started = false;
+  uint64_t started_ns = 0;
   uint64_t clock_start_ns = 0, ticks_run = 0;
   uint64_t tl_now = 0, tl_tick = 0, tl_frac = 0;
   bool in_tick = false;
@@ -431,6 +432,7 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
   h.snap_checked = h.stats_checked = false;
   h.snap_count = 0;
   host_restart_clock();
+  h.started_ns = h.clock_start_ns;
   return true;
 }
 
@@ -500,6 +502,8 @@ SDL_AudioStream* host_audio_stream() { return h.audio; }
 // ---- Pump, timer and waits -------------------------------------------------------------------
 
 void host_pump() { pump(0); }
+
+uint64_t host_started_ns() { return h.started_ns; }
 
 uint64_t host_tick_time_ns() {
   ensure_clock();
