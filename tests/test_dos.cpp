@@ -12,6 +12,7 @@
 #include "machine/pending.h"
 #include "support/run.h"
 #include "support/sample.h"
+#include "video/vga.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ class Dos : public testing::Test {
  protected:
   void SetUp() override {
     load_sample_game();
+    vga_mode_0d();
     dos_init();
     ds_heap_granule.set(0x0800);  // as the start-up's pool set-up leaves it
     host_set_game_dir(dir.path().c_str());

@@ -14,6 +14,7 @@
 #include "machine/pending.h"
 #include "support/run.h"
 #include "support/sample.h"
+#include "video/vga.h"
 #include "video/gfx.h"
 
 using namespace kxgen;
@@ -38,6 +39,7 @@ class Lib : public testing::Test {
     ASSERT_TRUE(write_sample_folder(dir.path(), {}));
     load_sample_game();
     modules_init();
+    vga_mode_0d();
     dos_init();
     mem_pools_init();
     arena_init();

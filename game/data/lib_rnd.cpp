@@ -1,6 +1,7 @@
 // The game's random generator: three combined multiplicative generators
 // (Wichmann and Hill in Schrage's form), combined by remainders.
 #include "data/lib.h"
+#include "host/clock.h"
 #include "machine/pending.h"
 
 namespace {

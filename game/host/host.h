@@ -1,10 +1,88 @@
 // The host layer: window, presentation, pacing, the emulated timer and
-// retrace, busy waits on the sound timeline, and fatal errors.
+// retrace, busy waits on the sound timeline, pointer readers, finding the
+// game's files, and fatal errors.
+//
+// Everything here runs on the main thread. The game calls host_pump (or one
+// of the waits) wherever the DOS program waited; the pump handles window
+// events, runs the timer interrupts that fell due and presents frames.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+struct SDL_AudioStream;
+
+// ---- Start, options and shutdown -------------------------------------------
+// The frame-rate cap: -1 auto, 0 none, else frames per second.
+void host_set_fps(int cap);
+void host_set_vsync(bool on);
+// Opens the window (scale x 320 by scale x 240, 960 x 720 for scale <= 0),
+// the renderer and the audio stream. False after a message on standard error.
+bool host_init(const char* game_dir, int scale, bool fullscreen);
+// Releases everything host_init made; returns 0 (the exit code). Safe to call
+// more than once.
+int host_shutdown();
+
+// ---- Handlers the other layers install (null clears) -----------------------
+using HostFrameSource = bool (*)(uint32_t* frame);  // false: nothing new to show
+using HostTickHandler = void (*)();
+using HostKbdHandler = void (*)(uint8_t byte);
+using HostPointerQuery = bool (*)(int* x, int* y);
+
+// The frame is w x h XRGB8888 pixels (w clamped to 1..2560, h to 1..1600),
+// presented at a 4:3 aspect.
+void host_set_frame_source(HostFrameSource f, int w, int h);
+void host_set_tick_handler(HostTickHandler f);
+void host_set_kbd_handler(HostKbdHandler f);
+void host_set_focus_lost_handler(void (*f)());
+void host_set_shutdown_handler(void (*f)());
+void host_set_pointer_query(HostPointerQuery f);
+
+// The installed keyboard handler and pointer query, for the input layer.
+HostKbdHandler host_kbd_handler();
+bool host_query_pointer(int* x, int* y);
+
+// ---- The pump, the timer and the waits -------------------------------------
+void host_pump();
+// When host_init ran (host clock): scripted input counts its seconds from here.
+uint64_t host_started_ns();
+// The due time (host clock) of the last timer tick run.
+uint64_t host_tick_time_ns();
+// The emulated PIT channel 0 divisor; 0 means 65536.
+void host_set_pit_divisor(uint32_t d);
+void host_busy_wait_ns(uint64_t ns);
+void host_busy_wait_us(uint64_t us);
+bool host_in_vretrace();
+void host_wait_vretrace();
+// Off: busy waits only move the sound timeline, without waiting.
+void host_set_realtime(bool on);
+
+// The sound timeline in PIT input clocks (1,193,182 per second).
+inline constexpr uint64_t PIT_HZ = 1'193'182;
+uint64_t host_timeline_now();
+// The audio stream (null when there is no audio device).
+SDL_AudioStream* host_audio_stream();
+
+// ---- Pointer and gamepad ----------------------------------------------------
+// Any output pointer may be null.
+void host_mouse_read(uint16_t* x, uint16_t* y, uint8_t* buttons);
+void host_mouse_mickeys(int* x, int* y);
+void host_mouse_set_relative(bool on);
+bool host_joy_read(int* x, int* y, uint8_t* buttons);
+// Scripted input: the buttons it holds (bit 0 left, bit 1 right), and motion
+// in mickeys.
+void host_set_script_buttons(uint8_t buttons);
+void host_add_mickeys(float x, float y);
+
+// ---- Files -------------------------------------------------------------------
+// The path of a data file in the game folder, the name matched ignoring case;
+// null when it is not there and create is false. Release it with host_free.
+char* host_game_path(const char* name, bool create);
+// The game folder (host_init sets it).
+void host_set_game_dir(const char* dir);
+void host_free(void* p);
+
+// ---- Errors ------------------------------------------------------------------
 // Shows an error box titled "Korvex Enhanced"; without a desktop (no display,
 // or SDL's dummy or offscreen video driver) it only returns.
 void host_error_box(const char* text);
@@ -14,9 +92,23 @@ void host_error_box(const char* text);
 
 inline constexpr int EXIT_FATAL = 3;
 
-// The game folder that host_game_path looks in.
-void host_set_game_dir(const char* dir);
-// The path of a game file: "dir/name" when that exists, else the first entry
-// of the folder whose name equals `name` ignoring case, else (when creating)
-// "dir/name". False when nothing is found and `create` is not set.
-bool host_game_path(const char* name, bool create, std::string& path);
+// ---- Timing rules, exposed for the tests -------------------------------------
+// Due time of tick n after start on divisor div: start + n x div x 10^9 / PIT_HZ,
+// exact for any n that a run can reach.
+uint64_t host_tick_offset_ns(uint64_t n, uint32_t div);
+// The presentation interval in ns (0: unpaced) for a cap (-1 auto, 0 none),
+// the KX_FPS text (null when unset), the display's refresh rate (Hz, 0 when
+// unknown), and whether vsync was requested and is active.
+uint64_t host_frame_interval_ns(int cap, const char* kx_fps, float refresh_hz, bool vsync_requested,
+                                bool vsync_active);
+// A pointer position in render coordinates (the frame's width by 4:3 of it)
+// as game pixels 0..319, 0..199.
+void host_pointer_to_game(float mx, float my, int frame_w, uint16_t* x, uint16_t* y);
+// Resets the tick clock, the sound timeline and the pacing state as host_init
+// does, without touching the window.
+void host_restart_clock();
+// The frame, its size and the number of ticks run since the clock restarted.
+const uint32_t* host_frame();
+int host_frame_w();
+int host_frame_h();
+uint64_t host_ticks_run();

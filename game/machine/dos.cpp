@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "machine/pending.h"
+#include "video/vga.h"
 
 namespace {
 
@@ -90,6 +91,15 @@ std::string reduce_name(const std::string& s) {
   return cut == std::string::npos ? s : s.substr(cut + 1);
 }
 
+// The game file's path on disk, found in any case (or the path to create).
+bool game_path(const std::string& name, bool create, std::string& out) {
+  char* p = host_game_path(name.c_str(), create);
+  if (!p) return false;
+  out = p;
+  host_free(p);
+  return true;
+}
+
 bool is_regular(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
@@ -106,7 +116,7 @@ uint16_t open_file(const std::string& name, bool create, const char* mode, uint1
   if (base.empty()) return dos_fail(DOS_FILE_NOT_FOUND);
   if (base == "." || base == "..") return dos_fail(not_there);
   std::string path;
-  if (!host_game_path(base.c_str(), create, path)) return dos_fail(DOS_FILE_NOT_FOUND);
+  if (!game_path(base, create, path)) return dos_fail(DOS_FILE_NOT_FOUND);
   std::error_code ec;
   bool exists = std::filesystem::exists(path, ec);
   if (exists && !is_regular(path)) return dos_fail(not_there);
@@ -255,7 +265,7 @@ int16_t dos_remove(farptr name) { return dos_remove_path(dos_name(name).c_str())
 int16_t dos_remove_path(const char* name) {
   std::string base = reduce_name(name);
   std::string path;
-  if (base.empty() || base == "." || base == ".." || !host_game_path(base.c_str(), false, path) || !is_regular(path)) {
+  if (base.empty() || base == "." || base == ".." || !game_path(base, false, path) || !is_regular(path)) {
     dos_fail(DOS_FILE_NOT_FOUND);
     return -1;
   }
@@ -268,9 +278,9 @@ int16_t dos_remove_path(const char* name) {
 
 uint16_t dos_rename_path(const char* from, const char* to) {
   std::string a = reduce_name(from), b = reduce_name(to), pa, pb;
-  if (a.empty() || a == "." || a == ".." || !host_game_path(a.c_str(), false, pa) || !is_regular(pa))
+  if (a.empty() || a == "." || a == ".." || !game_path(a, false, pa) || !is_regular(pa))
     return dos_fail(DOS_FILE_NOT_FOUND);
-  if (b.empty() || b == "." || b == ".." || !host_game_path(b.c_str(), true, pb)) return dos_fail(DOS_ACCESS_DENIED);
+  if (b.empty() || b == "." || b == ".." || !game_path(b, true, pb)) return dos_fail(DOS_ACCESS_DENIED);
   std::error_code ec;
   if (std::filesystem::exists(pb, ec) && !is_regular(pb)) return dos_fail(DOS_ACCESS_DENIED);
   std::filesystem::rename(pa, pb, ec);

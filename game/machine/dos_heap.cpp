@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "machine/dos.h"
 #include "machine/pending.h"
+#include "video/vga.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "host/host.h"
 #include "machine/pending.h"
 
 Modules modules;

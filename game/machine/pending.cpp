@@ -12,9 +12,6 @@
 #include "host/host.h"
 #include "machine/modules.h"
 
-uint8_t vga_rd(uint16_t offset) { return mem_rb(0xA000, offset); }
-void vga_wr(uint16_t offset, uint8_t value) { mem_wb(0xA000, offset, value); }
-void vga_outw(uint16_t, uint16_t) {}
 
 int16_t ega_blit(farptr, farptr, farptr, uint8_t) { return 0; }
 void ega_blit_shifted(farptr, farptr, farptr) {}
@@ -38,16 +35,14 @@ uint16_t hotspot_at(int16_t, int16_t) { return 0; }
 uint16_t fatal_message(farptr text) { return fatal_message_stub(text); }
 void race_phys_step() {}
 
-void host_set_fps(int) {}
-void host_set_vsync(bool) {}
-bool host_init(const char* game_dir, int, bool) {
-  host_set_game_dir(game_dir);
-  return true;
-}
 void host_set_volumes(int, int) {}
-int host_shutdown() { return 0; }
-void host_pump() {}
-int64_t host_clock_seconds() { return int64_t(std::time(nullptr)); }
+void host_render_to(uint64_t) {}
+void host_audio_flush() {}
+void host_audio_dump_open(const char*) {}
+void host_audio_dump_finish() {}
+
+void key_event(const SDL_KeyboardEvent&) {}
+void input_script_step() {}
 
 void platform_install() {}
 void platform_exit() { std::exit(0); }
@@ -55,8 +50,6 @@ void platform_exit_failure() { std::exit(3); }
 // As if Return was pressed, so that a message never waits for ever.
 uint8_t key_read() { return 0x0D; }
 
-void ega_init() {}
-void vga_mode_0d() {}
 void gfx_init(farptr, farptr) {}
 void ega_set_palette(uint16_t) {}
 void gfx_screen_mode(uint16_t) {}
@@ -82,6 +75,8 @@ void snd_set_rnd(int32_t (*)(int32_t)) {}
 void snd_init() {}
 
 void enh_init(bool, int, int, int, bool) {}
+int enh_res_scale() { return 1; }
+bool enh_compose(uint32_t*, const uint32_t*) { return false; }
 
 void game_main() { race_debug_main(); }
 void new_game() {}

@@ -6,10 +6,6 @@
 
 #include "machine/mem.h"
 
-// The EGA model's byte access to video memory (offset within A000h).
-uint8_t vga_rd(uint16_t offset);
-void vga_wr(uint16_t offset, uint8_t value);
-void vga_outw(uint16_t port, uint16_t value);
 
 // The native operations of the video driver.
 int16_t ega_blit(farptr src, farptr dst, farptr rect, uint8_t flags);
@@ -37,14 +33,17 @@ uint16_t hotspot_at(int16_t x, int16_t y);
 uint16_t fatal_message(farptr text);
 void race_phys_step();
 
-// Host.
-void host_set_fps(int cap);
-void host_set_vsync(bool on);
-bool host_init(const char* game_dir, int scale, bool fullscreen);
+// Host audio: the speaker rendered on the sound timeline, and the WAV copy.
 void host_set_volumes(int music, int effects);
-int host_shutdown();
-void host_pump();
-int64_t host_clock_seconds();  // the host clock's time of day in seconds
+void host_render_to(uint64_t tl);  // renders the speaker up to timeline position tl
+void host_audio_flush();           // hands the rendered samples to the stream
+void host_audio_dump_open(const char* path);
+void host_audio_dump_finish();  // renders up to the timeline, flushes, closes the WAV copy
+
+// Keyboard and scripted input.
+struct SDL_KeyboardEvent;
+void key_event(const SDL_KeyboardEvent& e);  // a host key becomes PC keyboard bytes
+void input_script_step();                    // one step of the KX_KEYS script
 
 // Timer, keyboard and the platform's exit.
 void platform_install();
@@ -54,8 +53,6 @@ void platform_install();
 uint8_t key_read();
 
 // Video.
-void ega_init();
-void vga_mode_0d();
 void gfx_init(farptr page0, farptr page1);
 void ega_set_palette(uint16_t palette);
 void gfx_screen_mode(uint16_t mode);
@@ -73,6 +70,9 @@ void snd_init();
 
 // Enhanced view.
 void enh_init(bool enabled, int res_scale, int aa, int motion_delay, bool town);
+int enh_res_scale();
+// Lays the enhanced road over a composed frame; true when it drew.
+bool enh_compose(uint32_t* frame, const uint32_t* colours);
 
 // The game.
 void game_main();

@@ -21,8 +21,10 @@
 #include "video/drv_ega.h"
 #include "machine/pending.h"
 #include "race/race_phys.h"
+#include "video/ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
+#include "video/vga.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "machine/memory.h"
 #include "machine/modules.h"
 #include "video/gfx.h"
+#include "video/vga.h"
 
 namespace {
 struct Stop {};
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(loaded.begin(), loaded.end(), mem_span_lin(0, MEM_SIZE).begin());
   modules_init();
   modules.fatal_message = stop;
+  vga_mode_0d();
   dos_init();
   mem_pools_init();
   arena_init();
