@@ -418,6 +418,14 @@ TEST(Window, VolumeSliderAndSpinField) {
     spin->ProcessWindowEvent(e);
     EXPECT_EQ(music->GetValue(), k.slider) << k.typed;
   }
+  // Typed on the keyboard.
+  l.frame->Raise();
+  spin->SetFocus();
+  spin->SetSelection(-1, -1);
+  Settle();
+  wxUIActionSimulator sim;
+  sim.Text("42");
+  EXPECT_TRUE(SettleUntil([&] { return music->GetValue() == 42; })) << music->GetValue();
   // Moving the slider sets the spin field.
   music->SetValue(55);
   wxCommandEvent moved(wxEVT_SLIDER, music->GetId());
