@@ -59,6 +59,10 @@ std::vector<uint8_t> XKeys::Grab(int x, int y, int width, int height) {
   XImage* image = XGetImage(s_->display, DefaultRootWindow(s_->display), x, y, unsigned(width), unsigned(height),
                             AllPlanes, ZPixmap);
   if (!image) return rgb;
+  if (!image->red_mask || !image->green_mask || !image->blue_mask) {  // not a true-colour screen
+    XDestroyImage(image);
+    return rgb;
+  }
   rgb.reserve(size_t(width) * size_t(height) * 3);
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col) {
