@@ -74,4 +74,66 @@ int Validated(int action, long stored) {
   return int(stored);
 }
 
+int PcCodeFromWindowsKeyData(unsigned long key_data) { return int((key_data >> 16) & 0x1FF); }
+
+namespace {
+
+// The Linux input event codes from 84 upwards that have a set-1 code (those
+// below are the set-1 make codes themselves).
+struct Evdev {
+  unsigned event;
+  int code;
+};
+const Evdev kEvdev[] = {
+    {85, 0x76},   // Zenkaku/Hankaku
+    {86, 0x56},   // the key between Left Shift and Z of ISO keyboards
+    {87, 0x57},   // F11
+    {88, 0x58},   // F12
+    {89, 0x73},   // Ro
+    {90, 0x78},   // Katakana
+    {91, 0x77},   // Hiragana
+    {92, 0x79},   // Henkan
+    {93, 0x70},   // Katakana/Hiragana
+    {94, 0x7B},   // Muhenkan
+    {95, 0x5C},   // Keypad Japanese comma
+    {96, 0x11C},  // Keypad Enter
+    {97, 0x11D},  // Right Ctrl
+    {98, 0x135},  // Keypad /
+    {99, 0x137},  // Print Screen
+    {100, 0x138}, // Right Alt (AltGr)
+    {102, 0x147}, // Home
+    {103, 0x148}, // Up
+    {104, 0x149}, // Page Up
+    {105, 0x14B}, // Left
+    {106, 0x14D}, // Right
+    {107, 0x14F}, // End
+    {108, 0x150}, // Down
+    {109, 0x151}, // Page Down
+    {110, 0x152}, // Insert
+    {111, 0x153}, // Delete
+    {113, 0x120}, // Mute
+    {114, 0x12E}, // Volume down
+    {115, 0x130}, // Volume up
+    {116, 0x15E}, // Power
+    {117, 0x59},  // Keypad =
+    {121, 0x7E},  // Keypad comma
+    {124, 0x7D},  // Yen
+    {125, 0x15B}, // left Windows key
+    {126, 0x15C}, // right Windows key
+    {127, 0x15D}, // menu key
+    {142, 0x15F}, // Sleep
+    {143, 0x163}, // Wake up
+};
+
+}  // namespace
+
+int PcCodeFromX11Keycode(unsigned keycode) {
+  if (keycode < 8) return 0;
+  unsigned event = keycode - 8;
+  if (event >= 1 && event <= 0x53) return int(event);
+  for (const Evdev& e : kEvdev)
+    if (e.event == event) return e.code;
+  return 0;
+}
+
 }  // namespace keys

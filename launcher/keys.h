@@ -36,4 +36,16 @@ std::string Refusal(int code);
 // bound is replaced by the action's default.
 int Validated(int action, long stored);
 
+// The PC key code of a key press as the platforms report its place on the
+// keyboard; 0 for a key that has no set-1 code of this form (Pause, whose
+// make code is the E1 sequence, and keys unknown to the table).
+//
+// Windows: the key data of a key-down message carry the scan code in bits
+// 16-23 and the extended flag in bit 24.
+int PcCodeFromWindowsKeyData(unsigned long key_data);
+// X11 (and XWayland, and GDK's hardware key codes on Wayland): the keycode of
+// the evdev keymap, the Linux input event code plus 8. The keycode is the
+// key's place, whatever layout turns it into characters.
+int PcCodeFromX11Keycode(unsigned keycode);
+
 }  // namespace keys
