@@ -73,6 +73,8 @@ bool host_joy_read(int* x, int* y, uint8_t* buttons);
 // in mickeys.
 void host_set_script_buttons(uint8_t buttons);
 void host_add_mickeys(float x, float y);
+// Whole mickeys that no reader has taken yet.
+bool host_mickeys_pending();
 
 // ---- Files -------------------------------------------------------------------
 // The path of a data file in the game folder, the name matched ignoring case;
