@@ -226,12 +226,12 @@ void host_audio_reset() {
 
 void host_audio_dump_open(const char* path) {
   if (s.dump_f) host_audio_dump_finish();
+  s.dump_samples = 0;
   s.dump_f = std::fopen(path, "wb");
   if (!s.dump_f) {
     std::fprintf(stderr, "cannot write %s\n", path);
     return;
   }
-  s.dump_samples = 0;
   write_wav_header();
 }
 

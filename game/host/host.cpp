@@ -369,6 +369,7 @@ uint64_t host_frame_interval_ns(int cap, const char* kx_fps, float refresh_hz, b
 void host_restart_clock() {
   h.clock_started = true;
   h.clock_start_ns = host_now_ns();
+  h.started_ns = h.clock_start_ns;
   h.ticks_run = 0;
   h.tl_now = h.tl_tick = h.tl_frac = 0;
   host_audio_reset();
@@ -434,7 +435,6 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
   h.snap_checked = h.stats_checked = false;
   h.snap_count = 0;
   host_restart_clock();
-  h.started_ns = h.clock_start_ns;
   return true;
 }
 
