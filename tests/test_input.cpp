@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/keymap.h"
 #include "host/timer.h"
 #include "machine/modules.h"
+#include "support/run.h"
 #include "support/sample.h"
 
 namespace {
@@ -629,4 +631,61 @@ TEST_F(Keyboard, ScriptReports) {
     EXPECT_TRUE(input_script_done()) << c.script;
   }
   host_set_script_buttons(0);
+}
+
+// ---- The program driven by a script ---------------------------------------------------------
+
+namespace {
+std::vector<uint8_t> slurp_file(const std::string& path) {
+  std::vector<uint8_t> b;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(uint8_t(c));
+    std::fclose(f);
+  }
+  return b;
+}
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+}  // namespace
+
+TEST(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
+  TempDir dir;
+  ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
+  std::string wav = dir.file("sound.wav");
+  // Return is read and means nothing on the waiting screen; F10 (the key value 0x7F) ends the run.
+  RunResult r = run_program(KX_PROGRAM, {"--game-dir", dir.path()},
+                            {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:1C,2:44", "KX_AUDIO_DUMP=" + wav});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::vector<uint8_t> b = slurp_file(wav);
+  ASSERT_GE(b.size(), 44u);
+  uint32_t data = le32(b, 40);
+  EXPECT_EQ(b.size(), 44u + data);
+  EXPECT_EQ(le32(b, 4), 36u + data);
+  // The sound runs up to the last tick before the key at two seconds.
+  EXPECT_GT(data / 2, 88'200u - 610u);
+  EXPECT_LE(data / 2, 88'200u);
+  for (size_t i = 44; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << "silence: nothing plays yet";
+}
+
+TEST(InputProgram, ScriptedPointerWithAndWithoutAMouse) {
+  TempDir dir;
+  ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
+  std::vector<std::string> env = {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:c100.50,2:44"};
+  RunResult mouse = run_program(KX_PROGRAM, {"--game-dir", dir.path()}, env);
+  EXPECT_EQ(mouse.exit_code, 0);
+  EXPECT_EQ(mouse.err, "") << "the pointer got there";
+  RunResult none = run_program(KX_PROGRAM, {"--game-dir", dir.path(), "nomouse"}, env);
+  EXPECT_EQ(none.exit_code, 0);
+  EXPECT_EQ(none.err, "KX_KEYS: pointer at (0,0), wanted (100,50) (no pointer query)\n");
+}
+
+TEST(InputProgram, AnOverlongKeysListIsRefused) {
+  TempDir dir;
+  ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
+  std::string list = "shift=" + std::string(1008, '0') + ",gas=0x148";
+  RunResult r = run_program(KX_PROGRAM, {"--check", "--game-dir", dir.path(), "--keys", list});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err.rfind("bad --keys list: ", 0), 0u);
 }
