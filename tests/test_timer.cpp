@@ -2,6 +2,8 @@
 // and the timer queue, over the sample game on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL.h>
+
 #include <vector>
 
 #include "host/clock.h"
@@ -310,4 +312,90 @@ TEST_F(Timer, ExitCodesOfTheNormalEndAndOfErrorEnds) {
         platform_exit();
       },
       testing::ExitedWithCode(0), "message: The demo is over. Press M.\n");
+}
+
+// ---- The joystick, through a virtual gamepad ------------------------------------------
+
+namespace {
+class Joystick : public testing::Test {
+ protected:
+  void SetUp() override {
+    load_sample_game();
+    modules_init();
+    host_clock_set_virtual(true);
+    ASSERT_TRUE(host_init(".", 1, false));
+    SDL_VirtualJoystickDesc d;
+    SDL_INIT_INTERFACE(&d);
+    d.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    d.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    d.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    d.name = "test pad";
+    id = SDL_AttachVirtualJoystick(&d);
+    ASSERT_NE(id, 0u) << SDL_GetError();
+    stick = SDL_OpenJoystick(id);
+    ASSERT_NE(stick, nullptr);
+    host_pump();  // the host opens the new gamepad
+    ASSERT_TRUE(host_joy_read(nullptr, nullptr, nullptr));
+  }
+  void TearDown() override {
+    timer_restore();
+    SDL_CloseJoystick(stick);
+    SDL_DetachVirtualJoystick(id);
+    host_shutdown();
+    host_clock_set_virtual(false);
+    host_restart_clock();
+  }
+  void set(int axis_x, bool south) {
+    SDL_SetJoystickVirtualAxis(stick, SDL_GAMEPAD_AXIS_LEFTX, int16_t(axis_x));
+    SDL_SetJoystickVirtualButton(stick, SDL_GAMEPAD_BUTTON_SOUTH, south);
+    SDL_UpdateJoysticks();
+  }
+  SDL_JoystickID id = 0;
+  SDL_Joystick* stick = nullptr;
+};
+}  // namespace
+
+TEST_F(Joystick, CalibratedAtInstallAndOverridingTheKeys) {
+  ds_mouse_allowed.set(1);
+  platform_install();
+  EXPECT_EQ(ds_joy_enabled.get(), 1);
+  EXPECT_EQ(ds_joy_centre_x.get(), 256);
+  EXPECT_EQ(ds_joy_centre_y.get(), 256);
+  EXPECT_EQ(ds_joy_right.get(), 128);
+  EXPECT_EQ(ds_joy_left.get(), -128);
+  EXPECT_EQ(ds_joy_down.get(), 128);
+  EXPECT_EQ(ds_joy_up.get(), -128);
+
+  ds_pointer_shown.set(1);
+  ds_pointer_x.set(100);
+  kbd_isr(0x4B);  // left held
+  set(32767, false);
+  timer_isr();
+  EXPECT_EQ(ds_joy_x.get(), 255);
+  EXPECT_EQ(ds_pointer_x.get(), 103) << "the stick pushed right wins over the left key";
+  set(0, false);
+  timer_isr();
+  EXPECT_EQ(ds_pointer_x.get(), 100) << "a centred stick leaves the key's direction";
+  kbd_isr(0xCB);
+
+  // A button clicks where the pointer is.
+  ds_pointer_x.set(40);
+  ds_pointer_y.set(60);
+  set(0, true);
+  joy_read();
+  EXPECT_EQ(ds_joy_buttons.get(), 1);
+  EXPECT_EQ(ds_click.get(), 1);
+  EXPECT_EQ(ds_click_x.get(), 40);
+  EXPECT_EQ(ds_click_y.get(), 60);
+  EXPECT_EQ(ds_buttons.get(), 2);
+  set(0, false);
+  joy_read();
+  EXPECT_EQ(ds_buttons.get(), 0);
+  ds_pointer_shown.set(0);
+}
+
+TEST_F(Joystick, NotEnabledWhileAButtonIsHeldAtInstall) {
+  set(0, true);
+  platform_install();
+  EXPECT_EQ(ds_joy_enabled.get(), 0);
 }
