@@ -20,6 +20,7 @@
 #include "machine/modules.h"
 #include "support/run.h"
 #include "support/sample.h"
+#include "video/gfx.h"
 
 namespace {
 
@@ -688,4 +689,29 @@ TEST(InputProgram, AnOverlongKeysListIsRefused) {
   RunResult r = run_program(KX_PROGRAM, {"--check", "--game-dir", dir.path(), "--keys", list});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err.rfind("bad --keys list: ", 0), 0u);
+}
+
+TEST_F(Keyboard, PaletteCyclingRotatesThreeColoursEverySixteenTicks) {
+  struct Case {
+    const char* what;
+    uint16_t cycling, music, mode;
+    uint8_t gate;
+    bool rotates;
+  } cases[] = {
+      {"on", 1, 1, 0xFFFE, 1, true},          {"EGA mode -6", 1, 1, 0xFFFA, 1, true},
+      {"cycling off", 0, 1, 0xFFFE, 1, false}, {"music off", 1, 0, 0xFFFE, 1, false},
+      {"another mode", 1, 1, 0xFFFC, 1, false}, {"speaker gate off", 1, 1, 0xFFFE, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t i = 0; i < 3; ++i) ds_cycle_colours.set(i, uint8_t(i + 1));
+    ds_palette_cycling.set(c.cycling);
+    ds_music_on.set(c.music);
+    ds_video_mode.set(c.mode);
+    ds_speaker_gate.set(c.gate);
+    ds_ticks.set(0x101);
+    ui_wait(32);  // ticks 0x110 and 0x120: twice
+    Bytes got{ds_cycle_colours.get(0), ds_cycle_colours.get(1), ds_cycle_colours.get(2)};
+    EXPECT_EQ(got, c.rotates ? (Bytes{2, 3, 1}) : (Bytes{1, 2, 3})) << c.what;
+  }
+  ds_palette_cycling.set(0);
 }
