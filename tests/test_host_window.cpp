@@ -233,7 +233,8 @@ TEST_F(HostWindow, PresentsAKnownEgaPicture) {
 TEST(HostProgram, StartsWithAWindowAndEnds) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
-  RunResult ok = run_program(KX_PROGRAM, {"--game-dir", dir.path()}, {"KX_VIRTUAL_CLOCK=1"});
+  // F10 is the sample's key that ends the run.
+  RunResult ok = run_program(KX_PROGRAM, {"--game-dir", dir.path()}, {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:44"});
   EXPECT_EQ(ok.exit_code, 0) << ok.err;
 
   RunResult no_video = run_program(KX_PROGRAM, {"--game-dir", dir.path()}, {"SDL_VIDEO_DRIVER=no-such-driver"});

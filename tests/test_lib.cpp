@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +32,13 @@ void put16(Bytes& b, size_t at, uint16_t v) {
   b[at + 1] = uint8_t(v >> 8);
 }
 
+// The game's messages as the start-up's stand-in shows them, answered at once
+// (the real one waits for a key).
+uint16_t answer_at_once(farptr text) {
+  std::fprintf(stderr, "message: %s\n", mem_string(text, 4096).c_str());
+  return 0x0D;
+}
+
 // The sample folder on disk and its executable loaded, with the DOS side and
 // both library directories read as the start-up does.
 class Lib : public testing::Test {
@@ -51,6 +59,7 @@ class Lib : public testing::Test {
     lib_read_dir(2);
     ds_pic_buffer.set(far_alloc(PIC_BUFFER_SIZE, 1));
     sample_pictures(pics);
+    modules.fatal_message = answer_at_once;
   }
   void TearDown() override { dos_close_all(); }
 
@@ -348,7 +357,9 @@ TEST(LibFiles, BrokenFilesEndWithTheirText) {
     TempDir d;
     ASSERT_TRUE(write_sample_folder(d.path(), {}));
     c.spoil(d);
-    RunResult r = run_program(KX_PROGRAM, {"--game-dir", d.path()});
+    // Return answers each message (the insert-disk prompt asks three times).
+    RunResult r = run_program(KX_PROGRAM, {"--game-dir", d.path()},
+                              {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:1C,2:1C,3:1C,4:1C"});
     EXPECT_EQ(r.exit_code, 3) << c.what;
     EXPECT_EQ(r.err, c.text) << c.what;
   }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "data/lib.h"
+#include "host/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
 #include "machine/pending.h"

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <string>
 
+#include "host/audio.h"
 #include "host/clock.h"
-#include "machine/pending.h"
+#include "host/input.h"
+#include "host/kbd.h"
 
 namespace {
 
@@ -30,7 +32,6 @@ constexpr uint64_t RETRACE_NS = 1'499'999;
 constexpr uint64_t VSYNC_MIN_GAP_NS = 1'999'999;
 constexpr uint64_t HALF_SECOND_CLOCKS = 596'591;  // half a second of PIT input clocks
 constexpr int MAX_FRAME_W = 2560, MAX_FRAME_H = 1600;
-constexpr int AUDIO_RATE = 44100;
 constexpr int START_SILENCE_BYTES = 8820;  // 100 ms of S16 mono
 constexpr int SNAPSHOT_DEFAULT_MS = 2000;
 
@@ -368,8 +369,10 @@ uint64_t host_frame_interval_ns(int cap, const char* kx_fps, float refresh_hz, b
 void host_restart_clock() {
   h.clock_started = true;
   h.clock_start_ns = host_now_ns();
+  h.started_ns = h.clock_start_ns;
   h.ticks_run = 0;
   h.tl_now = h.tl_tick = h.tl_frac = 0;
+  host_audio_reset();
   h.in_tick = false;
   h.display_rate_checked = false;
   h.next_present_ns = 0;
@@ -432,7 +435,6 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
   h.snap_checked = h.stats_checked = false;
   h.snap_count = 0;
   host_restart_clock();
-  h.started_ns = h.clock_start_ns;
   return true;
 }
 
@@ -606,6 +608,8 @@ bool host_joy_read(int* x, int* y, uint8_t* buttons) {
 }
 
 void host_set_script_buttons(uint8_t buttons) { h.script_buttons = buttons & 3; }
+
+bool host_mickeys_pending() { return int(h.mickey_x) != 0 || int(h.mickey_y) != 0; }
 
 void host_add_mickeys(float x, float y) {
   h.mickey_x += x;

@@ -44,7 +44,8 @@ bool host_query_pointer(int* x, int* y);
 
 // ---- The pump, the timer and the waits -------------------------------------
 void host_pump();
-// When host_init ran (host clock): scripted input counts its seconds from here.
+// When host_init (or host_restart_clock) ran, on the host clock: scripted
+// input counts its seconds from here.
 uint64_t host_started_ns();
 // The due time (host clock) of the last timer tick run.
 uint64_t host_tick_time_ns();
@@ -73,6 +74,8 @@ bool host_joy_read(int* x, int* y, uint8_t* buttons);
 // in mickeys.
 void host_set_script_buttons(uint8_t buttons);
 void host_add_mickeys(float x, float y);
+// Whole mickeys that no reader has taken yet.
+bool host_mickeys_pending();
 
 // ---- Files -------------------------------------------------------------------
 // The path of a data file in the game folder, the name matched ignoring case;

@@ -7,6 +7,7 @@
 #include "flow/flow_state.h"
 #include "garage/garage_data.h"
 #include "host/host.h"
+#include "host/timer.h"
 #include "machine/modules.h"
 #include "machine/pending.h"
 #include "race/race_phys.h"

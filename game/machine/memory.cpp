@@ -3,6 +3,7 @@
 
 #include "flow/flow_state.h"
 #include "host/host.h"
+#include "host/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
 #include "machine/pending.h"
@@ -29,7 +30,7 @@ void far_free(farptr p) { crt_ffree(p); }
 
 void out_of_memory() {
   modules.fatal_message(ds_text_out_of_memory.ptr());
-  platform_exit();
+  platform_exit_failure();
 }
 
 // ---- Work arena --------------------------------------------------------------

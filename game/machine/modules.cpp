@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "host/kbd.h"
 #include "machine/pending.h"
 
 Modules modules;

@@ -9,7 +9,9 @@
 
 #include "machine/memory.h"
 
+#include "host/audio.h"
 #include "host/host.h"
+#include "host/input.h"
 #include "machine/modules.h"
 
 
@@ -35,20 +37,22 @@ uint16_t hotspot_at(int16_t, int16_t) { return 0; }
 uint16_t fatal_message(farptr text) { return fatal_message_stub(text); }
 void race_phys_step() {}
 
-void host_set_volumes(int, int) {}
-void host_render_to(uint64_t) {}
-void host_audio_flush() {}
-void host_audio_dump_open(const char*) {}
-void host_audio_dump_finish() {}
+void spk_off() {
+  host_port61(uint8_t(host_port61_get() & 0xFC));
+  ds_speaker_gate.set(0);
+}
+void snd_song_defaults() {}
+void snd_timer_gate_check() {}
+void snd_music_tick() {}
+void snd_race_tick() {}
+void snd_race_isr_enter() {}
+void snd_race_isr_leave() {}
+void music_toggle() {}
 
-void key_event(const SDL_KeyboardEvent&) {}
-void input_script_step() {}
-
-void platform_install() {}
-void platform_exit() { std::exit(0); }
-void platform_exit_failure() { std::exit(3); }
-// As if Return was pressed, so that a message never waits for ever.
-uint8_t key_read() { return 0x0D; }
+void screen_fill_rect(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
+void cursor_redraw(int16_t, int16_t) {}
+void status_print(int16_t, uint16_t, int16_t) {}
+void ega_set_palreg(int16_t, uint8_t) {}
 
 void gfx_init(farptr, farptr) {}
 void ega_set_palette(uint16_t) {}
@@ -78,7 +82,14 @@ void enh_init(bool, int, int, int, bool) {}
 int enh_res_scale() { return 1; }
 bool enh_compose(uint32_t*, const uint32_t*) { return false; }
 
-void game_main() { race_debug_main(); }
+void game_main() {
+  race_debug_main();
+  title_stand_in();
+}
+// Waits for input as the title screen will; the key value 0x7F ends the run.
+void title_stand_in() {
+  for (;;) ui_wait(30000);
+}
 void new_game() {}
 uint16_t car_new(uint16_t, uint16_t, uint16_t) { return 0; }
 void car_setup(uint16_t, uint16_t) {}

@@ -33,24 +33,21 @@ uint16_t hotspot_at(int16_t x, int16_t y);
 uint16_t fatal_message(farptr text);
 void race_phys_step();
 
-// Host audio: the speaker rendered on the sound timeline, and the WAV copy.
-void host_set_volumes(int music, int effects);
-void host_render_to(uint64_t tl);  // renders the speaker up to timeline position tl
-void host_audio_flush();           // hands the rendered samples to the stream
-void host_audio_dump_open(const char* path);
-void host_audio_dump_finish();  // renders up to the timeline, flushes, closes the WAV copy
+// Sound: the speaker effects and the music and engine-sound sequencer.
+void spk_off();  // gate off
+void snd_song_defaults();
+void snd_timer_gate_check();
+void snd_music_tick();
+void snd_race_tick();
+void snd_race_isr_enter();
+void snd_race_isr_leave();
+void music_toggle();
 
-// Keyboard and scripted input.
-struct SDL_KeyboardEvent;
-void key_event(const SDL_KeyboardEvent& e);  // a host key becomes PC keyboard bytes
-void input_script_step();                    // one step of the KX_KEYS script
-
-// Timer, keyboard and the platform's exit.
-void platform_install();
-[[noreturn]] void platform_exit();
-// The same end after one of the game's error messages: exit code 3.
-[[noreturn]] void platform_exit_failure();
-uint8_t key_read();
+// Screen, status line, cursor and palette registers.
+void screen_fill_rect(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t colour);
+void cursor_redraw(int16_t x, int16_t y);
+void status_print(int16_t x, uint16_t text, int16_t width);  // x < 0: centred in the field
+void ega_set_palreg(int16_t index, uint8_t colour);
 
 // Video.
 void gfx_init(farptr page0, farptr page1);
@@ -74,8 +71,10 @@ int enh_res_scale();
 // Lays the enhanced road over a composed frame; true when it drew.
 bool enh_compose(uint32_t* frame, const uint32_t* colours);
 
-// The game.
+// The game. game_main runs race_debug_main, then waits in the title's stead
+// (title_stand_in) until the key value 0x7F ends the run.
 void game_main();
+void title_stand_in();
 void new_game();
 uint16_t car_new(uint16_t model, uint16_t a, uint16_t b);
 void car_setup(uint16_t car, uint16_t phys);

@@ -12,6 +12,7 @@
 
 #include "data/lib.h"
 #include "flow/flow_main.h"
+#include "host/audio.h"
 #include "host/host.h"
 #include "host/keymap.h"
 #include "host/timer.h"

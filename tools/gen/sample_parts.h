@@ -10,6 +10,15 @@ namespace kxgen {
 // Start-up: the DOS switch texts, the data file's name, the out-of-memory text.
 void sample_machine(GameImage& img);
 
+// Timer, keyboard and pointer input: the key translation table, pointer
+// speeds, per-screen key overrides, the texts of the waiting loop and the demo's end.
+void sample_input(GameImage& img);
+struct SampleKey {
+  uint8_t make, entry;  // make code and its entry in the translation table
+  const char* what;
+};
+const std::vector<SampleKey>& sample_keys();
+
 // Picture libraries, RAD_ERED and the hall of fame: names, texts, tables, lists.
 void sample_lib(GameImage& img);
 void sample_lib_pictures(Pictures& pics);

@@ -1,0 +1,286 @@
+// The timer interrupt and its race variant, the platform's install and exit,
+// and the timer queue of scheduled animation calls.
+#include "host/timer.h"
+
+#include <cstdlib>
+
+#include "host/host.h"
+#include "host/input.h"
+#include "host/kbd.h"
+#include "host/keymap.h"
+#include "machine/modules.h"
+#include "machine/pending.h"
+#include "race/race_phys.h"
+#include "video/drv_ega.h"
+
+namespace {
+
+bool demo_on() { return ds_demo_mode.get() != 0; }
+bool mouse_in_use() { return !demo_on() && ds_mouse_present.get() != 0; }
+
+void bios_tick() {
+  far_wd(BIOS_TICKS, 0, far_rd(BIOS_TICKS) + 1);
+  ds_slow_ticks.set(ds_slow_ticks.get() + 1);
+  ds_prescaler.set(3);
+}
+
+// Moves the demo's pointer one pixel towards its target on each axis.
+void demo_pointer_step() {
+  int16_t tx = int16_t(ds_demo_target_x.get()), ty = int16_t(ds_demo_target_y.get());
+  if (tx == 0 && ty == 0) return;
+  int16_t x = ds_pointer_x.get(), y = ds_pointer_y.get();
+  int16_t dx = sign(int16_t(tx - x)), dy = sign(int16_t(ty - y));
+  if (dx == 0 && dy == 0) return;
+  ds_pointer_x.set(int16_t(x + dx));
+  ds_pointer_y.set(int16_t(y + dy));
+  ds_pointer_moved.set(1);
+}
+
+// Pointer movement by the direction keys and the joystick.
+void pointer_step() {
+  if (ds_pointer_shown.get() <= 0 || ds_pointer_guard.get() != 0) return;
+  ds_pointer_guard.set(1);
+  int dx = 0, dy = 0;
+  if (ds_kbd_updating.get() == 0) {
+    dx = sign(ds_key_dir_x.get());
+    dy = sign(ds_key_dir_y.get());
+  }
+  if (ds_joy_enabled.get() && !demo_on()) {
+    joy_read();
+    int16_t jx = ds_joy_x.get(), jy = ds_joy_y.get();
+    if (jx < ds_joy_left.get()) dx = -1;
+    else if (jx > ds_joy_right.get()) dx = 1;
+    if (jy < ds_joy_up.get()) dy = -1;
+    else if (jy > ds_joy_down.get()) dy = 1;
+  }
+  if (dx != 0 || dy != 0) {
+    ds_pointer_x.set(int16_t(ds_pointer_x.get() + ds_pointer_speed.get(uint32_t(1 + dx))));
+    ds_pointer_y.set(int16_t(ds_pointer_y.get() + ds_pointer_speed.get(uint32_t(4 + dy))));
+    ds_pointer_moved.set(1);
+  }
+  ds_pointer_guard.set(0);
+}
+
+void calibrate_joystick() {
+  int sx = 0, sy = 0;
+  for (int i = 0; i < 3; ++i) {
+    joy_read();
+    sx += ds_joy_x.get();
+    sy += ds_joy_y.get();
+  }
+  int16_t cx = int16_t(sx / 3), cy = int16_t(sy / 3);
+  ds_joy_centre_x.set(cx);
+  ds_joy_centre_y.set(cy);
+  ds_joy_right.set(int16_t(cx >> 1));
+  ds_joy_left.set(int16_t(-(cx >> 1)));
+  ds_joy_down.set(int16_t(cy >> 1));
+  ds_joy_up.set(int16_t(-(cy >> 1)));
+}
+
+// The mouse state around a switch of the tick handler.
+void mouse_switch(uint8_t shift_y) {
+  if (!mouse_in_use()) return;
+  mouse_poll();
+  ds_mickeys_x.set(0);
+  ds_mickeys_y.set(0);
+  ds_mickey_shift_x.set(1);
+  ds_mickey_shift_y.set(shift_y);
+}
+
+// The orderly end: demo text, timer and keyboard, palette, speaker, host.
+[[noreturn]] void platform_end(int code) {
+  if (demo_on()) {
+    ds_demo_mode.set(ds_demo_mode.get() == 0x62 ? 0 : 1);
+    modules.fatal_message(ds_text_demo_end.ptr());
+    screen_fill_rect(0, 0, 320, 200, 0);
+  }
+  if (ds_timer_installed.get()) timer_restore();
+  if (ds_video_mode_set.get()) drv_pal_normal();
+  spk_off();
+  host_shutdown();
+  std::exit(code);
+}
+
+int16_t entry_word(int16_t i, TqField f) { return int16_t(ds_rw(uint16_t(tq_entry(i) + f))); }
+void set_entry_word(int16_t i, TqField f, int16_t v) { ds_ww(uint16_t(tq_entry(i) + f), uint16_t(v)); }
+int32_t entry_due(int16_t i) { return int32_t(ds_rd(uint16_t(tq_entry(i) + TQ_DUE))); }
+
+void set_head(int16_t i) {
+  ds_tq_head.set(i);
+  ds_tq_head_due.set(i < 0 ? TQ_NONE_DUE : entry_due(i));
+}
+
+}  // namespace
+
+// ---- Install and exit -----------------------------------------------------------------
+
+void platform_install() {
+  ds_anim_call_key.set(10);
+  ds_timer_8ef8.set(2);
+  ds_timer_8efa.set(5);
+  ds_timer_8efc.set(5);
+  host_pump();
+
+  uint8_t buttons = 0;
+  if (host_joy_read(nullptr, nullptr, &buttons) && (buttons & 3) == 0 && !demo_on()) {
+    ds_joy_enabled.set(1);
+    calibrate_joystick();
+  }
+
+  if (!demo_on() && ds_mouse_allowed.get() && mouse_reset() != 0) {
+    ds_mickeys_x.set(0);
+    ds_mickeys_y.set(0);
+    ds_mickey_shift_x.set(1);
+    ds_mickey_shift_y.set(1);
+    ds_mouse_present.set(1);
+  } else {
+    ds_mouse_present.set(0);
+  }
+
+  ds_pointer_drawn_x.set(-1);
+  ds_pointer_drawn_y.set(-1);
+  snd_song_defaults();
+
+  host_set_pit_divisor(GAME_PIT_DIVISOR);
+  ds_saved_timer_vector.set(BIOS_TIMER_ENTRY);
+  host_set_tick_handler(timer_isr);
+  kbd_install();
+  ds_input_installed.set(1);
+  input_reset();
+  ds_timer_installed.set(1);
+}
+
+void timer_restore() {
+  host_set_tick_handler(nullptr);
+  host_set_pit_divisor(65536);
+  kbd_restore();
+  ds_input_installed.set(0);
+  ds_timer_installed.set(0);
+}
+
+void platform_exit() { platform_end(0); }
+
+void platform_exit_failure() { platform_end(EXIT_FATAL); }
+
+// ---- Tick handlers ---------------------------------------------------------------------
+
+void timer_isr() {
+  ds_ticks.set(ds_ticks.get() + 1);
+  if (ds_prescaler.get() == 0) bios_tick();
+  else ds_prescaler.set(uint8_t(ds_prescaler.get() - 1));
+  snd_timer_gate_check();
+  if (demo_on()) {
+    uint32_t mask = ds_demo_pace.get() == 0 ? 0x7F : 0x0F;
+    if ((ds_ticks.get() & mask) == 0) modules.demo_step();
+    demo_pointer_step();
+  }
+  snd_music_tick();
+  pointer_step();
+}
+
+void race_isr() {
+  ds_ticks.set(ds_ticks.get() + 1);
+  if (ds_prescaler.get() != 0) {
+    ds_prescaler.set(uint8_t(ds_prescaler.get() - 1));
+    snd_race_tick();
+    return;
+  }
+  bios_tick();
+  if (ds_race_running.get() != 0 && ds_race_hold.get() == 0) modules.race_step();
+}
+
+void race_isr_enter() {
+  ds_race_timer_060a.set(0);
+  host_set_tick_handler(race_isr);
+  keymap_set_active(ds_race_running.get() != 0);
+  mouse_switch(6);  // vertical mouse motion is damped by 64 during races
+  ds_click.set(0);
+  ds_buttons.set(0);
+  ds_key_steps.set(0);
+  ds_wd(uint16_t(PLAYER_PHYS + 2), 0);
+  ds_race_tick_phase.set(0);
+  snd_race_isr_enter();
+}
+
+void race_isr_leave() {
+  host_set_tick_handler(timer_isr);
+  keymap_set_active(false);
+  snd_race_isr_leave();
+  mouse_switch(1);
+  ds_click.set(0);
+  ds_buttons.set(0);
+  ds_key_steps.set(0);
+}
+
+// ---- The timer queue ----------------------------------------------------------------------
+
+void tq_clear() {
+  ds_tq_head.set(-1);
+  ds_tq_tail.set(-1);
+  for (int16_t i = 0; i < TQ_ENTRIES; ++i) set_entry_word(i, TQ_PREV, i + 1 < TQ_ENTRIES ? int16_t(i + 1) : -1);
+  ds_tq_free.set(0);
+  ds_tq_head_due.set(TQ_NONE_DUE);
+}
+
+int16_t tq_insert(int16_t delay, int16_t key) {
+  ds_tq_inserting.set(1);
+  int16_t e = ds_tq_free.get();
+  if (e < 0) {
+    ds_tq_inserting.set(0);
+    return -1;
+  }
+  ds_tq_free.set(entry_word(e, TQ_PREV));
+  int32_t due = int32_t(ds_ticks.get()) + delay;
+  ds_wd(uint16_t(tq_entry(e) + TQ_DUE), uint32_t(due));
+  set_entry_word(e, TQ_KEY, key);
+
+  // The place: behind the last entry due no later, and among entries due on
+  // the same tick behind those with an equal or higher key.
+  int16_t p = ds_tq_tail.get();
+  if (delay != 0) {
+    while (p >= 0 && (entry_due(p) > due || (entry_due(p) == due && entry_word(p, TQ_KEY) < key)))
+      p = entry_word(p, TQ_PREV);
+  }
+  int16_t next = p >= 0 ? entry_word(p, TQ_NEXT) : ds_tq_head.get();
+  set_entry_word(e, TQ_PREV, p);
+  set_entry_word(e, TQ_NEXT, next);
+  if (next >= 0) set_entry_word(next, TQ_PREV, e);
+  else ds_tq_tail.set(e);
+  if (p >= 0) set_entry_word(p, TQ_NEXT, e);
+  else set_head(e);
+  ds_tq_inserting.set(0);
+  return e;
+}
+
+void tq_remove(int16_t index) {
+  int16_t prev = entry_word(index, TQ_PREV), next = entry_word(index, TQ_NEXT);
+  if (prev >= 0) set_entry_word(prev, TQ_NEXT, next);
+  else set_head(next);
+  if (next >= 0) set_entry_word(next, TQ_PREV, prev);
+  else ds_tq_tail.set(prev);
+  set_entry_word(index, TQ_PREV, ds_tq_free.get());
+  ds_tq_free.set(index);
+}
+
+void tq_schedule_call(int16_t animation, int16_t delay) {
+  int16_t e = tq_insert(delay, int16_t(ds_anim_call_key.get()));
+  if (e < 0) return;
+  set_entry_word(e, TQ_KIND, TQ_CALL);
+  set_entry_word(e, TQ_ARG, animation);
+}
+
+void tq_cancel_call(int16_t animation) {
+  for (int16_t i = ds_tq_head.get(), n = 0; i >= 0 && n < TQ_ENTRIES; i = entry_word(i, TQ_NEXT), ++n)
+    if (entry_word(i, TQ_KIND) == TQ_CALL && entry_word(i, TQ_ARG) == animation) set_entry_word(i, TQ_KIND, 0);
+}
+
+bool tq_serve() {
+  int16_t head = ds_tq_head.get();
+  if (head < 0 || int32_t(ds_ticks.get()) < ds_tq_head_due.get()) return false;
+  int16_t kind = entry_word(head, TQ_KIND), arg = entry_word(head, TQ_ARG);
+  tq_remove(head);
+  if (kind == TQ_CALL) modules.anim_tick(arg);
+  return true;
+}
+
+int16_t sign(int16_t v) { return int16_t(v > 0) - int16_t(v < 0); }
