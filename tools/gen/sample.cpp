@@ -11,6 +11,7 @@ namespace kxgen {
 void sample_game(GameImage& img) {
   sample_machine(img);
   sample_lib(img);
+  sample_video(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
