@@ -330,6 +330,17 @@ TEST_F(Video, PageCopiesAndBlindsCopyAllPlanes) {
   for (int y = 0; y < 200; y += 5) want.push_back(y);
   EXPECT_EQ(seen, want);
   EXPECT_TRUE(card_is_idle());
+
+  // Inside a tick handler no further tick can run: the blinds still end.
+  pattern_page(PAGE1_HEADER, 5);
+  static int ran;
+  ran = 0;
+  host_set_tick_handler([] {
+    if (ran++ == 0) drv_blinds(PAGE0, PAGE1);
+  });
+  while (ran == 0) host_pump();
+  host_set_tick_handler(nullptr);
+  EXPECT_EQ(page_pixels(PAGE0_HEADER), page_pixels(PAGE1_HEADER));
 }
 
 TEST_F(Video, PagesAndTheSplitLine) {
