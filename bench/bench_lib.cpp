@@ -14,7 +14,7 @@
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
+#include "video/blit.h"
 #include "video/gfx.h"
 #include "video/vga.h"
 

@@ -14,6 +14,7 @@
 #include "machine/modules.h"
 #include "machine/pending.h"
 #include "video/gfx.h"
+#include "video/gfx.h"
 
 namespace {
 

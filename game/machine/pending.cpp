@@ -3,6 +3,7 @@
 // runs through. Each module that arrives removes its own from here.
 #include "machine/pending.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,22 +15,6 @@
 #include "host/input.h"
 #include "machine/modules.h"
 
-
-int16_t ega_blit(farptr, farptr, farptr, uint8_t) { return 0; }
-void ega_blit_shifted(farptr, farptr, farptr) {}
-void ega_blit_masked(farptr, farptr, farptr, int16_t) {}
-void ega_draw_text(farptr, int16_t, int16_t, farptr) {}
-void ega_draw_cursor(farptr, farptr, farptr, farptr, int16_t, int16_t, int16_t, int16_t) {}
-int16_t ega_copy_page(farptr, farptr) { return 0; }
-void ega_recolour_rect(farptr, uint8_t, uint8_t, int16_t, int16_t, int16_t, int16_t) {}
-void pal_black() {}
-void pal_normal() {}
-int16_t ega_anim_step(uint16_t) { return 0; }
-void ega_blinds(farptr, farptr) {}
-void ega_slide_sprite(int16_t, int16_t, int16_t, int16_t, int16_t, farptr) {}
-void ega_line(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
-void ega_hspan(int16_t, int16_t, int16_t, uint8_t) {}
-void ega_fill_rows(int16_t, uint8_t) {}
 
 void demo_step() {}
 void anim_tick(int16_t) {}
@@ -52,27 +37,75 @@ void music_toggle() {}
 void screen_fill_rect(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
 void cursor_redraw(int16_t, int16_t) {}
 void status_print(int16_t, uint16_t, int16_t) {}
-void ega_set_palreg(int16_t, uint8_t) {}
 
-void gfx_init(farptr, farptr) {}
-void ega_set_palette(uint16_t) {}
-void gfx_screen_mode(uint16_t) {}
 void cursor_init() {}
 void cursor_ctl(int16_t) {}
 void status_label(uint16_t) {}
+void status_init(int16_t) {}
 
-farptr arena_bitmap_alloc(uint16_t width, uint16_t height, uint8_t planes_flag, uint16_t arena_kind) {
-  uint16_t row = uint16_t(((width - 1) >> 3) + 1), plane = uint16_t(height * row);
-  uint16_t size = planes_flag == 0 ? uint16_t(4 * plane) : (planes_flag & 2) ? plane : uint16_t(5 * plane);
-  farptr h = arena_alloc(uint16_t(48 + size), arena_kind);
-  far_wd(h, 36, fp_add(h, 48));
-  return bitmap_alloc(width, height, planes_flag, 0xFF, h);
+AnimRect rect_clip_make(int16_t w, int16_t h, int16_t x, int16_t y, int16_t page_w, int16_t page_h) {
+  const int xa = x & 0xFFF8, x0 = std::max(xa, 0), y0 = std::max<int>(y, 0);
+  int rows = y < 0 ? h + y : h;
+  if (page_h < h + y) rows = page_h - y0;
+  rows = std::max(rows, 0);
+  int width = page_w < w + xa ? page_w - x0 : xa < 0 ? w + xa : w;
+  width = std::max(width, 0);
+  return {int16_t(x0), int16_t(y0), int16_t(x0 + (width & 0xFFF8) - 1), int16_t(y0 + rows - 1)};
 }
-void make_mask_plane(farptr planes, farptr mask, uint16_t size) {
-  uint16_t p = size / 4;
-  for (uint16_t k = 0; k < p; ++k)
-    far_wb(mask, k, uint8_t(~(far_rb(planes, k) | far_rb(planes, uint16_t(p + k)) |
-                               far_rb(planes, uint16_t(2 * p + k)) | far_rb(planes, uint16_t(3 * p + k)))));
+
+bool rect_subtract_edge(const AnimRect& now, const AnimRect& old, AnimRect* out, bool along_x) {
+  *out = {1000, 1000, -1, -1};
+  if (old.x1 < old.x0 || old.y1 < old.y0) return false;
+  AnimRect r = old;
+  if (along_x) {
+    if (now.x0 > old.x0)
+      r.x1 = std::min<int16_t>(old.x1, int16_t(now.x0 - 1));
+    else if (now.x1 < old.x1)
+      r.x0 = std::max<int16_t>(old.x0, int16_t(now.x1 + 1));
+    else
+      return false;
+  } else {
+    if (now.y0 > old.y0)
+      r.y1 = std::min<int16_t>(old.y1, int16_t(now.y0 - 1));
+    else if (now.y1 < old.y1)
+      r.y0 = std::max<int16_t>(old.y0, int16_t(now.y1 + 1));
+    else
+      return false;
+  }
+  *out = r;
+  return true;
+}
+
+bool rect_intersect(const AnimRect& a, const AnimRect& b, AnimRect* out) {
+  if (a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0) return false;
+  *out = {int16_t(std::max(a.x0, b.x0) & 0xFFF8), std::max(a.y0, b.y0),
+          int16_t((std::min(a.x1, b.x1) + 7) & 0xFFF8), std::min(a.y1, b.y1)};
+  return true;
+}
+
+void sprite_anim_advance(uint16_t record) {
+  uint16_t step = ds_rw(uint16_t(record + 18));
+  const int16_t count = int16_t(ds_rw(step) - 1);
+  ds_ww(step, uint16_t(count));
+  if (count == 0) {
+    step = uint16_t(step + 4);
+    ds_ww(uint16_t(record + 18), step);
+  }
+  if (int16_t(ds_rw(step)) == -1) return;
+  const int8_t dx = int8_t(ds_rb(uint16_t(step + 2))), dy = int8_t(ds_rb(uint16_t(step + 3)));
+  ds_ww(uint16_t(record + 14), uint16_t(ds_rw(uint16_t(record + 14)) + dx));
+  ds_ww(uint16_t(record + 16), uint16_t(ds_rw(uint16_t(record + 16)) + dy));
+  if (dx) {
+    const uint16_t slot = ds_rw(record);
+    ds_ww(record, ds_rw(uint16_t(slot + 6 + 2 * (std::abs(dx) >> 2))));
+  }
+}
+
+bool sprite_hspan_clip(int16_t x, int16_t w, int16_t sprite_x, int16_t sprite_w, SpanClip* out) {
+  const int sx = sprite_x & 0xFFF8, a = std::max<int>(sx, x), b = std::min(sx + sprite_w, x + w);
+  if (a >= b) return false;
+  *out = {int16_t(b - a), int16_t(a - sx), int16_t(a)};
+  return true;
 }
 
 void snd_set_rnd(int32_t (*)(int32_t)) {}

@@ -7,25 +7,6 @@
 #include "machine/mem.h"
 
 
-// The native operations of the video driver.
-int16_t ega_blit(farptr src, farptr dst, farptr rect, uint8_t flags);
-void ega_blit_shifted(farptr src, farptr dst, farptr rect);
-void ega_blit_masked(farptr src, farptr dst, farptr rect, int16_t mode);
-void ega_draw_text(farptr dst, int16_t x, int16_t y, farptr text);
-void ega_draw_cursor(farptr image, farptr mask, farptr save, farptr screen, int16_t column, int16_t row,
-                     int16_t width_bytes, int16_t rows);
-int16_t ega_copy_page(farptr src, farptr dst);
-void ega_recolour_rect(farptr bitmap, uint8_t old_colour, uint8_t new_colour, int16_t x0, int16_t y0, int16_t x1,
-                       int16_t y1);
-void pal_black();
-void pal_normal();
-int16_t ega_anim_step(uint16_t record);
-void ega_blinds(farptr dst, farptr src);
-void ega_slide_sprite(int16_t top, int16_t bottom, int16_t x, int16_t start_row, int16_t end_row, farptr sprite);
-void ega_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour);
-void ega_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour);
-void ega_fill_rows(int16_t first_row, uint8_t colour);
-
 // The game modules' hooks.
 void demo_step();
 void anim_tick(int16_t animation);
@@ -43,23 +24,36 @@ void snd_race_isr_enter();
 void snd_race_isr_leave();
 void music_toggle();
 
-// Screen, status line, cursor and palette registers.
+// Screen, status line and cursor.
 void screen_fill_rect(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t colour);
 void cursor_redraw(int16_t x, int16_t y);
 void status_print(int16_t x, uint16_t text, int16_t width);  // x < 0: centred in the field
-void ega_set_palreg(int16_t index, uint8_t colour);
 
 // Video.
-void gfx_init(farptr page0, farptr page1);
-void ega_set_palette(uint16_t palette);
-void gfx_screen_mode(uint16_t mode);
 void cursor_init();
 void cursor_ctl(int16_t what);
 void status_label(uint16_t text);
+void status_init(int16_t row);
 
-// Bitmaps in the work arena and their mask planes.
-farptr arena_bitmap_alloc(uint16_t width, uint16_t height, uint8_t planes_flag, uint16_t arena_kind);
-void make_mask_plane(farptr planes, farptr mask, uint16_t size);
+// The rectangles and steps of the sprite animations (x0, y0, x1, y1 inclusive;
+// the empty rectangle is 1000, 1000, -1, -1). These stand-ins already do the
+// arithmetic, so that the driver's animation step runs.
+struct AnimRect {
+  int16_t x0, y0, x1, y1;
+};
+// The visible part of a w x h sprite at (x, y) on a page of W x H, x byte-aligned.
+AnimRect rect_clip_make(int16_t w, int16_t h, int16_t x, int16_t y, int16_t page_w, int16_t page_h);
+// The part of old that now does not cover, along x or along y; false when nothing remains.
+bool rect_subtract_edge(const AnimRect& now, const AnimRect& old, AnimRect* out, bool along_x);
+// The byte-aligned intersection; false when a and b do not overlap.
+bool rect_intersect(const AnimRect& a, const AnimRect& b, AnimRect* out);
+// Moves the animation of the record at DS offset `record` one step on.
+void sprite_anim_advance(uint16_t record);
+// A sprite (its x aligned down to a byte, its width) against the span [x, x + w).
+struct SpanClip {
+  int16_t width, src_x, dst_x;
+};
+bool sprite_hspan_clip(int16_t x, int16_t w, int16_t sprite_x, int16_t sprite_w, SpanClip* out);
 
 // Sound.
 void snd_set_rnd(int32_t (*source)(int32_t));

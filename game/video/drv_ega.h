@@ -1,10 +1,18 @@
 // The video driver: 15 operations reached through far code pointers in
-// DGROUP, bound to the native EGA operations.
+// DGROUP, bound to the native EGA operations, and the page, split and
+// retrace operations beside them.
+//
+// The operations program the EGA card (vga.h) exactly as the DOS driver
+// did. After any of them but ega_hspan the card is back in write mode 0 with
+// map mask 0Fh and bit mask FFh; ega_hspan leaves its last edge mask and the
+// set/reset state in place (span drawing is bracketed by ega_setreset_on and
+// ega_setreset_off). Read map select and colour compare keep their last values.
 #pragma once
 
 #include <cstdint>
 
 #include "machine/mem.h"
+#include "video/vga.h"
 
 inline constexpr int DRV_SLOTS = 15;
 inline constexpr DsArray<farptr, DRV_SLOTS> ds_drv_vectors{0x78A2};       // the active table
@@ -25,6 +33,48 @@ inline constexpr DrvBinding drv_bindings[DRV_SLOTS] = {
     {0x21A0, 0x1722}, {0x21A0, 0x28EC}, {0x21A0, 0x23BC}, {0x2645, 0x0034}, {0x2645, 0x00E7},
 };
 
+// ---- The driver's variables in DGROUP ---------------------------------------------
+// The page that lines, spans and row fills draw into (40 bytes a row): its
+// segment (A000h, A200h, ...) and offset.
+inline constexpr DsVar<uint16_t> ds_draw_seg{0x787A};
+inline constexpr DsVar<uint16_t> ds_draw_off{0x767C};
+// Its high byte is the graphics controller's function register value used by
+// lines, spans and row fills.
+inline constexpr DsVar<uint16_t> ds_draw_function{0x5C1E};
+// The span clip window, inclusive.
+inline constexpr DsVar<int16_t> ds_span_left{0x5E4E};
+inline constexpr DsVar<int16_t> ds_span_top{0x5E50};
+inline constexpr DsVar<int16_t> ds_span_bottom{0x5E52};
+inline constexpr DsVar<int16_t> ds_span_right{0x5E54};
+// Byte offsets of the first row of each of the five venetian-blinds passes.
+// The last word's high byte is the first byte of the pixel masks after it.
+inline constexpr DsArray<uint16_t, 5> ds_blinds_rows{0x5C0C};
+// Entry k marks the k leftmost pixels of a byte.
+inline constexpr DsArray<uint8_t, 8> ds_pixel_masks{0x5C15};
+inline constexpr DsVar<uint16_t> ds_font_seg{0x6A2A};  // glyphs of characters 32..122 at offset 0
+// The x just after the last text drawn, and its y.
+inline constexpr DsVar<int16_t> ds_text_end_x{0x824C};
+inline constexpr DsVar<int16_t> ds_text_y{0x824E};
+
+inline constexpr uint8_t FONT_FIRST = 32, FONT_LAST = 122;
+inline constexpr uint16_t FONT_GLYPH = 9;  // advance width, then 8 rows, bit 7 leftmost
+
+// ---- Small helpers over the card --------------------------------------------------
+// A segment A000h-AFFFh addresses video memory at (segment x 16 + offset) mod 65536.
+constexpr bool fp_is_video(farptr p) { return fp_seg(p) >= 0xA000 && fp_seg(p) <= 0xAFFF; }
+constexpr uint16_t fp_video_off(farptr p) { return uint16_t(fp_seg(p) * 16 + fp_off(p)); }
+inline void ega_map_mask(uint8_t mask) { vga_outw(0x3C4, uint16_t(mask << 8 | 0x02)); }
+inline void ega_gc(uint8_t index, uint8_t value) { vga_outw(0x3CE, uint16_t(value << 8 | index)); }
+// A byte of a bitmap: video memory through the card, other memory directly.
+inline uint8_t gfx_rb(farptr p) { return fp_is_video(p) ? vga_rd(fp_video_off(p)) : far_rb(p); }
+inline void gfx_wb(farptr p, uint8_t v) {
+  if (fp_is_video(p))
+    vga_wr(fp_video_off(p), v);
+  else
+    far_wb(p, 0, v);
+}
+
+// ---- Binding and dispatch ---------------------------------------------------------
 void video_register_codeptrs();
 void ega_install_vectors();
 
@@ -47,3 +97,36 @@ void drv_slide_sprite(int16_t top, int16_t bottom, int16_t x, int16_t start_row,
 void drv_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour);
 void drv_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour);
 void drv_fill_rows(int16_t first_row, uint8_t colour);
+
+// ---- The native operations --------------------------------------------------------
+// Blits, masked and shifted copies, the sprite animation and the sliding
+// sprite are in blit.h; the palette loads (slots 7 and 8) in gfx.h.
+
+// Opaque text in the text colours, 8 rows high, at pixel x, row y of the bitmap.
+void ega_draw_text(farptr dst, int16_t x, int16_t y, farptr text);
+// Saves the screen bytes under the pointer's cursor into the save area (rows
+// of 3 bytes) and draws the cursor's four planes through its mask. The image
+// and the mask are in the pointer's shape sheet: 24 bytes a row, planes 1536
+// bytes apart.
+void ega_draw_cursor(farptr image, farptr mask, farptr save, farptr screen, int16_t column, int16_t row,
+                     int16_t width_bytes, int16_t rows);
+inline constexpr uint16_t CURSOR_SHEET_ROW = 24, CURSOR_SHEET_PLANE = 1536, CURSOR_SAVE_ROW = 3;
+// Latch copy of one 8000-byte page, all four planes; returns 0.
+int16_t ega_copy_page(farptr src, farptr dst);
+// Pixels of the old colour in x0..x1-1, y0..y1-1 become the new colour.
+void ega_recolour_rect(farptr bitmap, uint8_t old_colour, uint8_t new_colour, int16_t x0, int16_t y0, int16_t x1,
+                       int16_t y1);
+// Venetian blinds from the source page to the destination page, 3 timer ticks a pass.
+void ega_blinds(farptr dst, farptr src);
+// A one-pixel line (both ends drawn) into the page at ds_draw_seg:ds_draw_off.
+void ega_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour);
+// A horizontal span clipped to the span window.
+void ega_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour);
+// Whole rows from first_row up to (not including) the span window's bottom.
+void ega_fill_rows(int16_t first_row, uint8_t colour);
+
+// Shows page n (CRT start address n x 2000h), then waits for the next retrace.
+void ega_show_page(int16_t page);
+// Programs the split line after the next retrace; -1 removes it.
+void ega_set_split(int16_t row);
+void ega_wait_vretrace();

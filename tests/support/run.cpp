@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,9 +48,22 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   RunResult r;
   pid_t pid;
   if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) == 0) {
+    // A run that waits for ever (a script that never ends it) is stopped
+    // after a minute and reported as not having exited.
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    bool stopped = false;
+    for (int waited_ms = 0;; waited_ms += 10) {
+      pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid || done < 0) break;
+      if (waited_ms >= 60000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        stopped = true;
+        break;
+      }
+      usleep(10000);
+    }
+    if (!stopped && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&fa);
   r.out = slurp(out_path);

@@ -3,6 +3,7 @@
 // original game; every byte is this project's own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -142,6 +143,25 @@ Bytes rad_ered_file(const GameImage& img);
 // The hall-of-fame file: the count and the entries of 23 bytes, scrambled as the game stores them.
 Bytes hall_file(const std::vector<Bytes>& entries);
 inline constexpr uint8_t HALL_SCRAMBLE = 0x80;
+
+// ---- Video --------------------------------------------------------------------
+// Where the sample puts the screen-page headers (2E3E:0000, 2E3E:0030, the
+// page-2 template at 2E3E:0060), the space for page 3's header (2E68:0000) and
+// the font (segment 2DF0), relative to the load image.
+inline constexpr uint32_t SCREEN_HEADERS_LIN = 0x2E3E0;
+inline constexpr uint32_t PAGE3_HEADER_LIN = 0x2E680;
+inline constexpr uint16_t FONT_SEG_REL = 0x2DF0;
+inline constexpr int FONT_GLYPHS = 91;  // characters 32..122
+inline constexpr uint16_t SETTINGS_BLOCK = 0x03A0;  // DS offset of the colour schemes
+inline constexpr int SAMPLE_SCHEMES = 15;
+// The font: per character its advance width, then 8 rows, bit 7 leftmost.
+Bytes sample_font();
+struct SamplePalettes {
+  std::array<uint8_t, 16> normal, dark, alternate;  // colour numbers 0..15
+};
+const SamplePalettes& sample_palettes();
+// Text foreground, text background, fill colour, line colour, frame style.
+const std::array<std::array<uint8_t, 5>, SAMPLE_SCHEMES>& sample_schemes();
 
 // ---- Executable files ----------------------------------------------------
 enum class Packing { none, exepack16, exepack18 };

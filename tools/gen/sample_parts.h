@@ -22,6 +22,10 @@ const std::vector<SampleKey>& sample_keys();
 // Picture libraries, RAD_ERED and the hall of fame: names, texts, tables, lists.
 void sample_lib(GameImage& img);
 void sample_lib_pictures(Pictures& pics);
+// Video driver and graphics: screen-page headers, font, palettes, colour
+// schemes, blinds rows and pixel masks.
+void sample_video(GameImage& img);
+
 // The RAD_ERED block table, written once every area has registered its blocks.
 void sample_rad_ered_table(GameImage& img);
 
