@@ -12,6 +12,7 @@ void sample_game(GameImage& img) {
   sample_machine(img);
   sample_lib(img);
   sample_input(img);
+  sample_sound(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
