@@ -70,7 +70,7 @@ void sample_sound(GameImage& img) {
   place_words(img, SAMPLE_MUSIC_LIN, sample_title_tune(), "title tune");
 
   const LoopTune loops[] = {
-      {0x00, 0x2C, "tick noise", {0, 0, 1, 1200, 8, REST, 1, 1600, 8, REST, 0, MARK, 0, 0}},
+      {0x00, 0x2C, "tick noise", {0, 0, 2, 1200, 7, REST, 2, 1600, 7, REST, 0, MARK, 0, 0}},
       {0x2C, 0x50, "crank noise", {0, 0, 2, 9000, 1, REST, 2, 8000, 1, REST, 2, 9500, 4, REST, 0, MARK, 0, 0}},
       {0x7C, 0x24, "wrench noise", {0, 0, 3, 6000, 1, REST, 3, 5200, 3, REST, 0, MARK, 0, 0}},
       {0xA0, 0x20, "spray noise", {0, 0, 24, 160, 0, MARK, 0, 0}},
