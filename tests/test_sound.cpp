@@ -494,7 +494,7 @@ double power_at(const std::vector<int16_t>& s, double f) {
 
 double dominant_pitch(const std::vector<int16_t>& s) {
   double best = 0, best_f = 0;
-  for (double f = 100; f <= 2000; f += 2) {
+  for (double f = 200; f <= 1000; f += 2) {  // the notes' fundamentals lie in here
     double p = power_at(s, f);
     if (p > best) best = p, best_f = f;
   }
