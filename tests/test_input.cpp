@@ -19,6 +19,7 @@
 #include "host/timer.h"
 #include "machine/modules.h"
 #include "support/run.h"
+#include "sound/sound.h"
 #include "support/sample.h"
 #include "video/gfx.h"
 
@@ -449,7 +450,7 @@ TEST_F(Keyboard, UiWaitResults) {
     ds_click_y.set(30);
     ds_wait_for_input.set(c.wait_for_input);
     ds_balloon_up.set(c.balloon);
-    ds_music_key_on.set(c.music_key);
+    ds_speaker_owner.set(c.music_key);
     ds_active_rect_set.set(c.active_rect);
     ds_active_x0.set(10), ds_active_x1.set(21), ds_active_y0.set(30), ds_active_y1.set(31);
     ds_hotspot_id.set(0x1234);
@@ -667,7 +668,9 @@ TEST(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
   // The sound runs up to the last tick before the key at two seconds.
   EXPECT_GT(data / 2, 88'200u - 610u);
   EXPECT_LE(data / 2, 88'200u);
-  for (size_t i = 44; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << "silence: nothing plays yet";
+  bool sound = false;
+  for (size_t i = 44; i < b.size(); ++i) sound = sound || b[i] != 0;
+  EXPECT_TRUE(sound) << "the title tune plays while the program waits";
 }
 
 TEST(InputProgram, ScriptedPointerWithAndWithoutAMouse) {

@@ -50,6 +50,7 @@ struct Speaker {
 };
 
 Speaker s;
+SpeakerListener listener = nullptr;
 
 bool gate() { return s.port61 & 1; }
 bool speaker_on() { return s.port61 & 2; }
@@ -118,6 +119,7 @@ void dump_append(const int16_t* samples, int n) {
 
 void host_port61(uint8_t value) {
   uint64_t now = host_timeline_now();
+  if (listener) listener(SpeakerOp::port61, value, now);
   host_render_to(now);
   bool was = gate();
   s.port61 = value;
@@ -131,12 +133,16 @@ void host_port61(uint8_t value) {
 
 uint8_t host_port61_get() { return s.port61; }
 
+void host_audio_set_listener(SpeakerListener f) { listener = f; }
+
 void host_pit2_divisor(uint32_t d) {
+  if (listener) listener(SpeakerOp::divisor, d, host_timeline_now());
   host_render_to(host_timeline_now());
   s.pit2_latch = d ? d : 65536;
 }
 
 void host_speaker_source(bool music) {
+  if (listener) listener(SpeakerOp::source, music, host_timeline_now());
   if (music == s.src_music) return;
   host_render_to(host_timeline_now());
   s.src_music = music;

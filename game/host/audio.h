@@ -46,3 +46,11 @@ enum class AudioQueue { drop, refill_first, append };
 AudioQueue host_audio_queue_action(int queued_bytes);
 
 inline constexpr int AUDIO_RATE = 44100;
+
+// ---- A listener to the ports (tests) --------------------------------------------------
+// Called with every port operation before it takes effect, with the value
+// given and the timeline position (PIT clocks) at which it happens. Null (the
+// default) listens to nothing.
+enum class SpeakerOp : uint8_t { port61, divisor, source };
+using SpeakerListener = void (*)(SpeakerOp op, uint32_t value, uint64_t tl);
+void host_audio_set_listener(SpeakerListener f);

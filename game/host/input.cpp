@@ -13,6 +13,7 @@
 #include "host/timer.h"
 #include "machine/modules.h"
 #include "machine/pending.h"
+#include "sound/sound.h"
 #include "video/gfx.h"
 #include "video/gfx.h"
 
@@ -433,7 +434,7 @@ int16_t ui_wait(uint16_t ticks) {
       }
       if (key == 0x7F) platform_exit();
     } else if (key != 0) {
-      if (key == 0xA6 && ds_music_key_on.get() == 1) music_toggle();
+      if (key == 0xA6 && ds_speaker_owner.get() == OWNER_MUSIC) music_toggle();
       else return int16_t(int8_t(int8_t(key) + 50));
     }
 

@@ -42,9 +42,6 @@ inline constexpr DsVar<uint16_t> ds_balloon_up{0x05DE};      // a speech balloon
 inline constexpr DsVar<uint16_t> ds_demo_ended{0x06A4};      // 99 once a demo ended with Escape ran out
 inline constexpr DsArray<uint8_t, 3> ds_cycle_colours{0x0698};  // palette registers 6-8 while cycling
 inline constexpr DsVar<uint16_t> ds_palette_cycling{0x4BC8};
-inline constexpr DsVar<uint8_t> ds_speaker_gate{0x47CF};     // the speaker gate is on
-inline constexpr DsVar<uint16_t> ds_music_on{0x58D0};        // the player's music switch
-inline constexpr DsVar<uint16_t> ds_music_key_on{0x58D4};    // the music key toggles the music
 // The active rectangle and the last hotspot hit.
 inline constexpr DsVar<uint16_t> ds_active_rect_set{0x8B8E};
 inline constexpr DsVar<int16_t> ds_active_x0{0x8B90};

@@ -11,6 +11,8 @@
 #include "machine/modules.h"
 #include "machine/pending.h"
 #include "race/race_phys.h"
+#include "sound/sfx.h"
+#include "sound/sound.h"
 #include "video/drv_ega.h"
 
 namespace {

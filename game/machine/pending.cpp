@@ -10,10 +10,10 @@
 
 #include "machine/memory.h"
 
-#include "host/audio.h"
 #include "host/host.h"
 #include "host/input.h"
 #include "machine/modules.h"
+#include "sound/sound.h"
 
 
 void demo_step() {}
@@ -21,18 +21,6 @@ void anim_tick(int16_t) {}
 uint16_t hotspot_at(int16_t, int16_t) { return 0; }
 uint16_t fatal_message(farptr text) { return fatal_message_stub(text); }
 void race_phys_step() {}
-
-void spk_off() {
-  host_port61(uint8_t(host_port61_get() & 0xFC));
-  ds_speaker_gate.set(0);
-}
-void snd_song_defaults() {}
-void snd_timer_gate_check() {}
-void snd_music_tick() {}
-void snd_race_tick() {}
-void snd_race_isr_enter() {}
-void snd_race_isr_leave() {}
-void music_toggle() {}
 
 void screen_fill_rect(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
 void cursor_redraw(int16_t, int16_t) {}
@@ -108,9 +96,6 @@ bool sprite_hspan_clip(int16_t x, int16_t w, int16_t sprite_x, int16_t sprite_w,
   return true;
 }
 
-void snd_set_rnd(int32_t (*)(int32_t)) {}
-void snd_init() {}
-
 void enh_init(bool, int, int, int, bool) {}
 int enh_res_scale() { return 1; }
 bool enh_compose(uint32_t*, const uint32_t*) { return false; }
@@ -119,8 +104,10 @@ void game_main() {
   race_debug_main();
   title_stand_in();
 }
-// Waits for input as the title screen will; the key value 0x7F ends the run.
+// Starts the title tune and waits for input as the title screen will; the
+// key value 0x7F ends the run.
 void title_stand_in() {
+  tune_start(2, 10);
   for (;;) ui_wait(30000);
 }
 void new_game() {}

@@ -14,16 +14,6 @@ uint16_t hotspot_at(int16_t x, int16_t y);
 uint16_t fatal_message(farptr text);
 void race_phys_step();
 
-// Sound: the speaker effects and the music and engine-sound sequencer.
-void spk_off();  // gate off
-void snd_song_defaults();
-void snd_timer_gate_check();
-void snd_music_tick();
-void snd_race_tick();
-void snd_race_isr_enter();
-void snd_race_isr_leave();
-void music_toggle();
-
 // Screen, status line and cursor.
 void screen_fill_rect(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t colour);
 void cursor_redraw(int16_t x, int16_t y);
@@ -55,10 +45,6 @@ struct SpanClip {
 };
 bool sprite_hspan_clip(int16_t x, int16_t w, int16_t sprite_x, int16_t sprite_w, SpanClip* out);
 
-// Sound.
-void snd_set_rnd(int32_t (*source)(int32_t));
-void snd_init();
-
 // Enhanced view.
 void enh_init(bool enabled, int res_scale, int aa, int motion_delay, bool town);
 int enh_res_scale();
@@ -66,7 +52,8 @@ int enh_res_scale();
 bool enh_compose(uint32_t* frame, const uint32_t* colours);
 
 // The game. game_main runs race_debug_main, then waits in the title's stead
-// (title_stand_in) until the key value 0x7F ends the run.
+// (title_stand_in, which starts the title tune as the title sequence will)
+// until the key value 0x7F ends the run.
 void game_main();
 void title_stand_in();
 void new_game();

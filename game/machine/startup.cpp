@@ -22,6 +22,7 @@
 #include "video/drv_ega.h"
 #include "machine/pending.h"
 #include "race/race_phys.h"
+#include "sound/sfx.h"
 #include "video/ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"

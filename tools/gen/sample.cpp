@@ -13,6 +13,7 @@ void sample_game(GameImage& img) {
   sample_lib(img);
   sample_input(img);
   sample_video(img);
+  sample_sound(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }

@@ -19,6 +19,14 @@ struct SampleKey {
 };
 const std::vector<SampleKey>& sample_keys();
 
+// Sound: the title tune and the loop noises (in the load image), repeat and
+// vibrato tables, the music menu texts, the sound and music switches.
+void sample_sound(GameImage& img);
+// The title tune's words from its start (a header pair, then the pairs played).
+const std::vector<uint16_t>& sample_title_tune();
+inline constexpr uint32_t SAMPLE_MUSIC_LIN = 0x2E6B0;  // 3E6B:0000 once loaded at segment 1000h
+inline constexpr uint32_t SAMPLE_LOOPS_LIN = 0x2F930;  // 3F93:0000
+
 // Picture libraries, RAD_ERED and the hall of fame: names, texts, tables, lists.
 void sample_lib(GameImage& img);
 void sample_lib_pictures(Pictures& pics);
