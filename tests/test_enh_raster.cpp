@@ -21,8 +21,13 @@ namespace {
 constexpr uint32_t SENTINEL = 0xDEADBEEF;
 const char* const FULL_MESSAGE = "enhanced view: a frame filled the 16384 drawing commands, any more are dropped\n";
 
-// A colour index for every pixel of rows 102..183 of the page at 0x2000.
-int sky_colour(int row, int x) { return (x / 3 + row * 5 + (x * row) % 7) & 15; }
+// A colour index for every pixel of rows 102..183 of the page at 0x2000,
+// with a few rows alike.
+int sky_colour(int row, int x) {
+  if (row >= 165 && row < 171) return 6;
+  if (row >= 110 && row < 126) row = 110;
+  return (x / 3 + row * 5 + (x * row) % 7) & 15;
+}
 
 void paint_sky_source() {
   for (int row = 102; row < 184; ++row)
@@ -399,7 +404,7 @@ TEST_F(EnhRaster, FarOffNumbersAreClamped) {
   const double xs[3] = {-1e300, 1e300, 160}, ys[3] = {-1e300, -1e300, 1e300};
   std::vector<uint8_t> px(4, 2);
   const EnhImage img{2, 2, px.data()};
-  for (double scroll : {1e300, -1e300, 3e15, -7.5e9}) {
+  for (double scroll : {1e300, -1e300, 3e15, -7.5e9, 1.7e308}) {
     SCOPED_TRACE(scroll);
     for (bool town : {false, true}) {
       enh_raster_begin();

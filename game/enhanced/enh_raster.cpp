@@ -88,6 +88,7 @@ struct Raster {
   uint8_t* buf = nullptr;
   int bw = 0, bh = 0;
   uint8_t src_rows[SKY_ROWS][SKY_W]{};
+  uint8_t src_first[SKY_ROWS]{};  // the first of the rows above it with the same pixels
   bool tables = false;
   float to_lin[256]{};
   uint8_t to_srgb[4096]{};
@@ -121,8 +122,9 @@ struct Pool {
 };
 Pool pool;
 
-// Columns [first, first + n) of a buffer row taken from a source row: run
-// i covers columns start[i]..start[i + 1] - 1 with source pixel src[i].
+// Buffer columns that take their pixels from a source row, in runs that
+// follow each other without gaps: run i covers the columns start[i] up to
+// start[i + 1] - 1, all with the source pixel src[i].
 struct Runs {
   std::vector<int32_t> start, src;
   int n = 0;
@@ -132,6 +134,11 @@ struct Runs {
     n = 0;
   }
   void clear() { n = 0; }
+  void add_run(int x, int end, int k) {
+    start[size_t(n)] = x;
+    src[size_t(n)] = k;
+    start[size_t(++n)] = end;
+  }
   // Column x takes source pixel k; columns come in increasing order.
   void add(int x, int k) {
     if (n > 0 && src[size_t(n) - 1] == k && start[size_t(n)] == x) {
@@ -148,10 +155,12 @@ struct Runs {
 // its source, and the blocks of the output row being resolved.
 struct Scratch {
   Runs image;
+  std::vector<int32_t> cols;  // the image column of every buffer column
   Runs sky[3];
   bool sky_valid[3] = {false, false, false};
   std::vector<uint8_t> line;    // columns of the buffer, 8 bytes to spare
   std::vector<uint8_t> blocks;  // per output pixel: its one colour index, or MIXED
+  size_t width = 0;             // the buffer width the vectors were made for
 };
 Scratch scratch[ENH_MAX_WORKERS];
 
@@ -295,14 +304,56 @@ void draw_poly(const PolyCmd& p, const Clip& c) {
 }
 
 // dst := src wherever src is not transparent.
+// Laying the same bytes over twice changes nothing, so the last vector may
+// overlap the one before it.
+template <typename V>
+inline void blend(uint8_t* dst, const uint8_t* src) {
+  const V v = load<V>(src), d = load<V>(dst);
+  store(dst, V(v == ENH_TRANSPARENT ? d : v));
+}
 void blend_row(uint8_t* dst, const uint8_t* src, int n) {
-  int x = 0;
-  for (; x + 16 <= n; x += 16) {
-    const u8x16 v = load<u8x16>(src + x), d = load<u8x16>(dst + x);
-    store(dst + x, u8x16(v == ENH_TRANSPARENT ? d : v));
+  if (n >= 16) {
+    for (int x = 0; x + 16 < n; x += 16) blend<u8x16>(dst + x, src + x);
+    blend<u8x16>(dst + n - 16, src + n - 16);
+  } else if (n >= 8) {
+    blend<u8x8>(dst, src);
+    blend<u8x8>(dst + n - 8, src + n - 8);
+  } else {
+    for (int x = 0; x < n; ++x)
+      if (src[x] != ENH_TRANSPARENT) dst[x] = src[x];
   }
-  for (; x < n; ++x)
-    if (src[x] != ENH_TRANSPARENT) dst[x] = src[x];
+}
+
+// The first x in [lo, hi) with f(x) > v, or hi, for a non-decreasing f; a
+// guess g that is right costs two evaluations of f.
+template <typename F>
+int first_above(const F& f, int64_t v, int lo, int hi, int g) {
+  g = std::clamp(g, lo, hi);
+  if (g < hi && f(g) <= v) {
+    lo = g + 1;
+    if (lo < hi && f(lo) > v) return lo;
+  } else {
+    if (g == lo || f(g - 1) <= v) return g;
+    hi = g - 1;
+  }
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (f(mid) > v) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+// Calls emit(x, end, v) for each stretch [x, end) of [x0, x1) on which the
+// non-decreasing f has the value v; guess(v) estimates where f passes v.
+template <typename F, typename G, typename E>
+void step_runs(int x0, int x1, const F& f, const G& guess, const E& emit) {
+  for (int x = x0; x < x1;) {
+    const int64_t v = f(x);
+    const int end = first_above(f, v, x + 1, x1, guess(v));
+    emit(x, end, v);
+    x = end;
+  }
 }
 
 // line[x] := the run's source pixel for every column of the runs. Stores
@@ -323,18 +374,28 @@ void draw_image(const ImageCmd& im, const Clip& c, Scratch& sc) {
   const int y0 = std::max(im.row0, c.y0), y1 = std::min(im.row1, c.y1);
   const int xa = std::max(im.col0, c.x0), xb = std::min(im.col1, c.x1);
   if (y0 >= y1 || xa >= xb) return;
-  // The image column of every buffer column, once per command: the columns
-  // inside the image form one stretch, as the image column grows with x.
-  Runs& runs = sc.image;
-  runs.clear();
-  for (int x = xa; x < xb; ++x) {
+  // The image column of every buffer column, once per command. It grows
+  // with x, so the columns inside the image form one stretch [first, last).
+  const double w = im.width;
+  auto column = [&](int x) -> int64_t {  // -1 left of the image, its width right of it
     const double v = (x + 0.5 - im.x0) * im.xscale;
-    if (!(v >= 0 && v < im.width)) continue;
-    const int u = int(v);
-    runs.add(x, im.mirror ? im.width - 1 - u : u);
+    return v < 0 ? -1 : v >= w ? im.width : int64_t(v);
+  };
+  auto guess = [&](int64_t v) { return to_int(std::ceil((double(v) + 1) / im.xscale + im.x0 - 0.5), xa, xb); };
+  const int first = first_above(column, -1, xa, xb, guess(-1));
+  const int last = first_above(column, im.width - 1, first, xb, guess(im.width - 1));
+  if (first >= last) return;
+  auto image_column = [&](int64_t u) { return int(im.mirror ? im.width - 1 - u : u); };
+  // Enlarged images take whole runs of columns per image pixel; others
+  // look every column up.
+  const bool runs_of_columns = im.xscale <= 0.25;
+  if (runs_of_columns) {
+    sc.image.clear();
+    step_runs(first, last, column, guess, [&](int x, int end, int64_t u) { sc.image.add_run(x, end, image_column(u)); });
+  } else {
+    int32_t* u = sc.cols.data();
+    for (int x = first; x < last; ++x) u[x] = image_column(int64_t((x + 0.5 - im.x0) * im.xscale));
   }
-  if (runs.n == 0) return;
-  const int first = runs.start[0], last = runs.start[size_t(runs.n)];
   // Each image row is spread over the buffer's columns once and then laid
   // over every buffer row that samples it.
   uint8_t* line = sc.line.data();
@@ -344,7 +405,13 @@ void draw_image(const ImageCmd& im, const Clip& c, Scratch& sc) {
     if (!(v >= 0 && v < im.height)) continue;
     const int iv = int(v);
     if (iv != spread_row) {
-      spread(line, runs, im.pixels + size_t(iv) * size_t(im.width));
+      const uint8_t* src = im.pixels + size_t(iv) * size_t(im.width);
+      if (runs_of_columns) {
+        spread(line, sc.image, src);
+      } else {
+        const int32_t* u = sc.cols.data();
+        for (int x = first; x < last; ++x) line[x] = src[u[x]];
+      }
       spread_row = iv;
     }
     blend_row(row_ptr(y) + first, line + first, last - first);
@@ -355,17 +422,22 @@ void draw_image(const ImageCmd& im, const Clip& c, Scratch& sc) {
 // floor of its sample's classic x less the layer's shift, wrapped into 0..319.
 void sky_runs(Scratch& sc, int layer, double shift, int x0, int x1) {
   if (sc.sky_valid[layer]) return;
+  sc.sky_valid[layer] = true;
   Runs& runs = sc.sky[layer];
   runs.clear();
   const double s = rs.s;
-  for (int x = x0; x < x1; ++x) {
-    double t = std::floor((x + 0.5) / s - shift);
-    if (!(std::fabs(t) < 1e15)) t = std::fmod(t, double(SKY_W));
-    int64_t k = int64_t(t) % SKY_W;
-    if (k < 0) k += SKY_W;
-    runs.add(x, int(k));
+  auto column = [&](int x) { return std::floor((x + 0.5) / s - shift); };
+  if (std::fabs(column(x0)) < 1e15 && std::fabs(column(x1 - 1)) < 1e15) {
+    step_runs(x0, x1, [&](int x) { return int64_t(column(x)); },
+              [&](int64_t v) { return to_int(std::ceil((double(v) + 1 + shift) * s - 0.5), x0, x1); },
+              [&](int x, int end, int64_t k) { runs.add_run(x, end, int((k % SKY_W + SKY_W) % SKY_W)); });
+    return;
   }
-  sc.sky_valid[layer] = true;
+  for (int x = x0; x < x1; ++x) {  // a scroll beyond any real one
+    const double c = column(x);
+    const double t = std::isfinite(c) ? std::fmod(c, double(SKY_W)) : 0.0;
+    runs.add(x, int((int64_t(t) + SKY_W) % SKY_W));
+  }
 }
 
 void draw_sky(const SkyCmd& sky, const Clip& c, Scratch& sc) {
@@ -397,6 +469,7 @@ void draw_sky(const SkyCmd& sky, const Clip& c, Scratch& sc) {
       prev_src = -1;
       continue;
     }
+    src = rs.src_first[src];  // a row like the one above it is drawn the same
     if (y > c.y0 && src == prev_src && layer == prev_layer) {
       std::memcpy(dst, dst - rs.bw, span);
       continue;
@@ -574,7 +647,20 @@ uint32_t flat_pixel(uint8_t c) {
   }
 }
 
+// A worker's scratch fits the buffer's width (each worker sizes its own).
+void fit_scratch(Scratch& sc) {
+  const size_t w = size_t(rs.bw);
+  if (sc.width == w) return;
+  sc.image.size(w);
+  sc.cols.assign(w, 0);
+  for (Runs& r : sc.sky) r.size(w);
+  sc.line.assign(w + 8, 0);
+  sc.blocks.assign(w, 0);
+  sc.width = w;
+}
+
 void worker_body(int w) {
+  fit_scratch(scratch[w]);
   int c0 = 0, c1 = 0;
   enh_raster_detail::stripe(w, ctx.workers, &c0, &c1);
   if (ctx.draw) {
@@ -599,12 +685,6 @@ void setup_buffer() {
   auto* b = static_cast<uint8_t*>(std::aligned_alloc(64, bytes));
   if (!b) return;  // no buffer: every scene stays classic
   std::memset(b, 0, bytes);
-  for (Scratch& sc : scratch) {
-    sc.image.size(w);
-    for (Runs& r : sc.sky) r.size(w);
-    sc.line.assign(w + 8, 0);
-    sc.blocks.assign(w, 0);
-  }
   rs.buf = b;
   rs.s = s;
   rs.bw = int(w);
@@ -626,6 +706,10 @@ void refresh_sky_source() {
                                    ((p[3][o] >> sh) & 1) << 3);
       }
     }
+  }
+  for (int r = SKY_FIRST; r <= SKY_LAST; ++r) {
+    const bool same = r > SKY_FIRST && std::memcmp(rs.src_rows[r], rs.src_rows[r - 1], SKY_W) == 0;
+    rs.src_first[r] = same ? rs.src_first[r - 1] : uint8_t(r);
   }
 }
 
@@ -804,7 +888,8 @@ bool run(uint32_t* frame, const uint32_t* colours, int n, uint16_t page_start, i
     ctx.lin[i] = v4f{rs.to_lin[(c >> 16) & 0xFF], rs.to_lin[(c >> 8) & 0xFF], rs.to_lin[c & 0xFF], 0};
   }
   ctx.level = 4095.0f / float(rs.aa * rs.aa);
-  for (int i = 0; i < 256; ++i) ctx.flat[i] = flat_pixel(uint8_t(i));
+  for (int i = 0; i <= n && i < 256; ++i) ctx.flat[i] = flat_pixel(uint8_t(i));
+  std::fill(ctx.flat + std::min(n + 1, 256), ctx.flat + 256, ctx.flat[std::min(n, 255)]);  // all black
   ctx.frame = frame;
   ctx.page_start = page_start;
   ctx.rows = std::min(rows, ENH_BAND_TOP + ENH_BAND_ROWS);
