@@ -348,25 +348,38 @@ int first_above(const F& f, int64_t v, int lo, int hi, int g) {
 // non-decreasing f has the value v; guess(v) estimates where f passes v.
 template <typename F, typename G, typename E>
 void step_runs(int x0, int x1, const F& f, const G& guess, const E& emit) {
+  // The value where one stretch ends is where the next begins: keep the
+  // last two evaluations.
+  int seen[2] = {x0 - 1, x0 - 1};
+  int64_t value[2] = {0, 0};
+  int last = 0;
+  auto fm = [&](int x) -> int64_t {
+    if (x == seen[0]) return value[0];
+    if (x == seen[1]) return value[1];
+    last ^= 1;
+    seen[last] = x;
+    return value[last] = f(x);
+  };
   for (int x = x0; x < x1;) {
-    const int64_t v = f(x);
-    const int end = first_above(f, v, x + 1, x1, guess(v));
+    const int64_t v = fm(x);
+    const int end = first_above(fm, v, x + 1, x1, guess(v));
     emit(x, end, v);
     x = end;
   }
 }
 
-// line[x] := the run's source pixel for every column of the runs. Stores
-// 8 bytes at a time and may write up to 7 bytes past the last run's end.
+// line[x] := the run's source pixel for every column of the runs, 8 bytes
+// at a time wherever that stays inside the runs (a run's last store may
+// reach into the next run, which is written after it).
 void spread(uint8_t* line, const Runs& runs, const uint8_t* src) {
+  const int end_all = runs.start[size_t(runs.n)];
   for (int i = 0; i < runs.n; ++i) {
-    const uint64_t pattern = src[runs.src[size_t(i)]] * 0x0101010101010101ull;
+    const uint8_t c = src[runs.src[size_t(i)]];
+    const uint64_t pattern = c * 0x0101010101010101ull;
     int x = runs.start[size_t(i)];
     const int end = runs.start[size_t(i) + 1];
-    do {
-      std::memcpy(line + x, &pattern, 8);
-      x += 8;
-    } while (x < end);
+    for (; x < end && x + 8 <= end_all; x += 8) std::memcpy(line + x, &pattern, 8);
+    for (; x < end; ++x) line[x] = c;
   }
 }
 
@@ -478,8 +491,7 @@ void draw_sky(const SkyCmd& sky, const Clip& c, Scratch& sc) {
     prev_layer = layer;
     // The far layer moves by twice, the near one by four times the scroll.
     sky_runs(sc, layer, layer == 1 ? 2 * sky.scroll : layer == 2 ? 4 * sky.scroll : 0.0, c.x0, c.x1);
-    spread(sc.line.data(), sc.sky[layer], rs.src_rows[src]);
-    std::memcpy(dst, sc.line.data() + c.x0, span);
+    spread(row_ptr(y), sc.sky[layer], rs.src_rows[src]);
   }
 }
 
