@@ -383,6 +383,17 @@ void spread(uint8_t* line, const Runs& runs, const uint8_t* src) {
   }
 }
 
+// line[x] := src[u[x]] for x in [x0, x1), eight bytes to a store.
+void gather(uint8_t* line, const uint8_t* src, const int32_t* u, int x0, int x1) {
+  int x = x0;
+  for (; x + 8 <= x1; x += 8) {
+    uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) v = v << 8 | src[u[x + k]];
+    std::memcpy(line + x, &v, 8);
+  }
+  for (; x < x1; ++x) line[x] = src[u[x]];
+}
+
 void draw_image(const ImageCmd& im, const Clip& c, Scratch& sc) {
   const int y0 = std::max(im.row0, c.y0), y1 = std::min(im.row1, c.y1);
   const int xa = std::max(im.col0, c.x0), xb = std::min(im.col1, c.x1);
@@ -422,8 +433,7 @@ void draw_image(const ImageCmd& im, const Clip& c, Scratch& sc) {
       if (runs_of_columns) {
         spread(line, sc.image, src);
       } else {
-        const int32_t* u = sc.cols.data();
-        for (int x = first; x < last; ++x) line[x] = src[u[x]];
+        gather(line, src, sc.cols.data(), first, last);
       }
       spread_row = iv;
     }
