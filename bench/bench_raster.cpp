@@ -189,40 +189,38 @@ struct Setup {
 
 using Clock = std::chrono::steady_clock;
 
-// seconds: the wall time of all iterations.
-void report(benchmark::State& state, int R, int A, int commands, double seconds) {
-  const double bound = bound_seconds(R, A);
-  state.counters["bound_ms"] = bound * 1e3;
-  state.counters["ratio"] = seconds / double(state.iterations()) / bound;
-  state.counters["commands"] = commands;
-  state.counters["workers"] = enh_raster_workers();
-}
-
-// range(0) res_scale, range(1) aa, range(2) workers.
-void BM_Dispatch(benchmark::State& state) {
-  const int R = int(state.range(0)), A = int(state.range(1));
-  enh_raster_set_workers(int(state.range(2)));
-  Setup su(R, A);
-  const auto t0 = Clock::now();
-  for (auto _ : state) {
-    enh_raster_detail::run(su.frame.data(), su.colours, 16, 0, 102, true, true);
-    benchmark::ClobberMemory();
-  }
-  report(state, R, A, su.scene.commands, std::chrono::duration<double>(Clock::now() - t0).count());
-}
-
-void BM_Resolve(benchmark::State& state) {
+// Times every composition: ratio is the mean time over the bound; the
+// machine is shared, so the best and the median composition are reported
+// too (best_ms, best_ratio, median_ms).
+void compose_loop(benchmark::State& state, bool draw) {
   const int R = int(state.range(0)), A = int(state.range(1));
   enh_raster_set_workers(int(state.range(2)));
   Setup su(R, A);
   enh_raster_detail::run(su.frame.data(), su.colours, 16, 0, 102, true, false);
-  const auto t0 = Clock::now();
+  std::vector<double> times;
+  double total = 0;
   for (auto _ : state) {
-    enh_raster_detail::run(su.frame.data(), su.colours, 16, 0, 102, false, true);
+    const auto t0 = Clock::now();
+    enh_raster_detail::run(su.frame.data(), su.colours, 16, 0, 102, draw, true);
     benchmark::ClobberMemory();
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    times.push_back(t);
+    total += t;
   }
-  report(state, R, A, su.scene.commands, std::chrono::duration<double>(Clock::now() - t0).count());
+  std::sort(times.begin(), times.end());
+  const double bound = bound_seconds(R, A);
+  state.counters["bound_ms"] = bound * 1e3;
+  state.counters["ratio"] = total / double(times.size()) / bound;
+  state.counters["best_ms"] = times.front() * 1e3;
+  state.counters["best_ratio"] = times.front() / bound;
+  state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+  state.counters["commands"] = su.scene.commands;
+  state.counters["workers"] = enh_raster_workers();
 }
+
+// range(0) res_scale, range(1) aa, range(2) workers.
+void BM_Dispatch(benchmark::State& state) { compose_loop(state, true); }
+void BM_Resolve(benchmark::State& state) { compose_loop(state, false); }
 
 void BM_ClassicEga(benchmark::State& state) {
   const int R = int(state.range(0));
