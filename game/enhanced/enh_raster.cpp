@@ -451,9 +451,26 @@ void sky_runs(Scratch& sc, int layer, double shift, int x0, int x1) {
   const double s = rs.s;
   auto column = [&](int x) { return std::floor((x + 0.5) / s - shift); };
   if (std::fabs(column(x0)) < 1e15 && std::fabs(column(x1 - 1)) < 1e15) {
-    step_runs(x0, x1, [&](int x) { return int64_t(column(x)); },
-              [&](int64_t v) { return to_int(std::ceil((double(v) + 1 + shift) * s - 0.5), x0, x1); },
-              [&](int x, int end, int64_t k) { runs.add_run(x, end, int((k % SKY_W + SKY_W) % SKY_W)); });
+    // Source column v starts at the first x whose column reaches v, near
+    // (v + shift) s - 0.5: each guess is checked against its neighbour, and
+    // the guesses do not wait for one another.
+    auto f = [&](int x) { return int64_t(column(x)); };
+    const int64_t last = f(x1 - 1);
+    int start = x0;
+    int64_t val = f(x0);
+    for (int64_t v = val + 1; v <= last; ++v) {
+      if (val >= v) continue;  // a step of more than one column
+      int b = to_int(std::ceil((double(v) + shift) * s - 0.5), start + 1, x1 - 1);
+      int64_t fb = f(b);
+      if (!(fb >= v && f(b - 1) < v)) {
+        b = first_above(f, v - 1, start + 1, x1 - 1, b);
+        fb = f(b);
+      }
+      runs.add_run(start, b, int((val % SKY_W + SKY_W) % SKY_W));
+      start = b;
+      val = fb;
+    }
+    runs.add_run(start, x1, int((val % SKY_W + SKY_W) % SKY_W));
     return;
   }
   for (int x = x0; x < x1; ++x) {  // a scroll beyond any real one
