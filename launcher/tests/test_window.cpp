@@ -282,6 +282,8 @@ TEST(Window, PagesSwitchAndSize) {
   for (int page = 1; page <= 4; ++page) {
     Menu(l.frame, LauncherFrame::kFirstPageCommand + page - 1);
     Settle();
+    // The X server applies a new size when it gets to it; a loaded machine is slow.
+    SettleUntil([&] { return l.frame->GetClientSize().y == l.Page(page)->GetBestSize().y; });
     EXPECT_EQ(l.book->GetSelection(), page);
     EXPECT_EQ(l.DipWidth(), std::max(widths[page - 1], l.frame->ToDIP(l.Page(page)->GetBestSize()).x)) << page;
     EXPECT_GE(l.DipWidth(), widths[page - 1]);
@@ -291,6 +293,7 @@ TEST(Window, PagesSwitchAndSize) {
     EXPECT_EQ(l.frame->GetDefaultItem(), l.On<wxButton>(page, "apply"));
     Click(l.On<wxButton>(page, page % 2 ? "apply" : "cancel"));
     Settle();
+    SettleUntil([&] { return l.frame->GetClientSize().y == main_height; });
     EXPECT_EQ(l.book->GetSelection(), 0);
     EXPECT_EQ(l.frame->GetClientSize().y, main_height);
     EXPECT_EQ(l.DipWidth(), std::max(520, l.frame->ToDIP(l.Page(0)->GetBestSize()).x));
