@@ -7,6 +7,7 @@
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/pending.h"
+#include "video/screen.h"
 #include "video/blit.h"
 #include "video/vga.h"
 

@@ -10,6 +10,7 @@
 #include "host/keymap.h"
 #include "machine/modules.h"
 #include "machine/pending.h"
+#include "video/screen.h"
 #include "race/race_phys.h"
 #include "sound/sfx.h"
 #include "sound/sound.h"

@@ -10,6 +10,7 @@
 #include "host/timer.h"
 #include "machine/modules.h"
 #include "machine/pending.h"
+#include "video/screen.h"
 #include "race/race_phys.h"
 #include "race/race_vez.h"
 #include "video/drv_ega.h"

@@ -10,6 +10,7 @@
 #include "flow/flow_main.h"
 #include "machine/memory.h"
 #include "machine/pending.h"
+#include "video/anim_rect.h"
 #include "video/drv_ega.h"
 #include "video/ega.h"
 #include "video/gfx.h"
