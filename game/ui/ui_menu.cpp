@@ -237,7 +237,7 @@ farptr ui_save_bg(uint16_t screen, int16_t* x, int16_t* y, uint16_t arena) {
   int16_t w = 0, h = 0;
   ui_bounds(screen, x, y, &w, &h);
   if (arena == ARENA_HIGH_STACK) return screen_save_rect(*x, *y, w, h, 0);
-  const int x0 = *x & 0xFFF8, x1 = std::min((*x + w + 7) & 0xFFF8, 320), y1 = std::min(*y + h, 200);
+  const int x0 = *x & ~7, x1 = std::min((*x + w + 7) & ~7, 320), y1 = std::min(*y + h, 200);
   const farptr bm = arena_bitmap_alloc(uint16_t(std::max(x1 - x0, 0)), uint16_t(std::max(y1 - *y, 0)), 0, arena);
   return screen_save_rect(*x, *y, w, h, bm);
 }

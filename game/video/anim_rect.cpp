@@ -8,9 +8,9 @@
 #include "sound/sound.h"
 
 namespace {
-constexpr int ALIGN = 0xFFF8;
-int align_down(int x) { return x & ALIGN; }
-int align_up(int x) { return (x + 7) & ALIGN; }
+// The adapter's alignment mask FFF8h on signed 16-bit values: -12 aligns to -16.
+int align_down(int x) { return x & ~7; }
+int align_up(int x) { return (x + 7) & ~7; }
 }  // namespace
 
 AnimRect rect_clip_make(int16_t w, int16_t h, int16_t x, int16_t y, int16_t page_w, int16_t page_h) {

@@ -127,7 +127,7 @@ void cursor_redraw(int16_t x, int16_t y) {
     return;
   }
 
-  const int16_t sx = int16_t(x & 0xFFF8);
+  const int16_t sx = int16_t(x & ~7);
   const int16_t w = sx > 295 ? int16_t(320 - sx) : 24;
   const int16_t rows = std::min<int16_t>(int16_t(200 - y), 16);
   if (rows > 0 && w > 0) {
@@ -204,7 +204,7 @@ void screen_hline(int16_t x, int16_t y, int16_t w) {
 }
 
 farptr screen_save_rect(int16_t x, int16_t y, int16_t w, int16_t h, farptr dst) {
-  const int x0 = x & 0xFFF8, x1 = std::min((x + w + 7) & 0xFFF8, 320), y1 = std::min(y + h, 200);
+  const int x0 = x & ~7, x1 = std::min((x + w + 7) & ~7, 320), y1 = std::min(y + h, 200);
   // An area that lies outside the screen saves nothing.
   const uint16_t width = uint16_t(std::max(x1 - x0, 0)), rows = uint16_t(std::max(y1 - y, 0));
   if (dst)
@@ -219,13 +219,13 @@ farptr screen_save_rect(int16_t x, int16_t y, int16_t w, int16_t h, farptr dst) 
 
 void screen_put_bitmap(farptr bitmap, int16_t x, int16_t y) {
   screen_hide();
-  bitmap_blit_at(drawing_page(), bitmap, int16_t(x & 0xFFF8), y, 1);
+  bitmap_blit_at(drawing_page(), bitmap, int16_t(x & ~7), y, 1);
   screen_show();
 }
 
 void screen_put_bitmap_mirror(farptr bitmap, int16_t x, int16_t y) {
   screen_put_bitmap(bitmap, x, y);
-  const int16_t x0 = int16_t(x & 0xFFF8);
+  const int16_t x0 = int16_t(x & ~7);
   screen_mirror(x0, y, int16_t(x0 + far_rw(bitmap, BM_WIDTH) - 1), int16_t(y + far_rw(bitmap, BM_HEIGHT) - 1));
 }
 
@@ -281,7 +281,7 @@ void status_print(int16_t x, uint16_t text, int16_t width) {
   int16_t at = x, field = x;
   if (x < 0) {
     field = ds_status_label_w.get();
-    at = int16_t((field + (width - font_string_width(ds_ptr(text))) / 2) & 0xFFF8);
+    at = int16_t((field + (width - font_string_width(ds_ptr(text))) / 2) & ~7);
   }
   const int16_t row = ds_status_text_row.get();
   screen_hide();
@@ -302,10 +302,10 @@ void status_label(uint16_t text) {
   scheme_load(STATUS_SCHEME);
   const int16_t label = ds_status_label_w.get(), row = ds_status_text_row.get();
   screen_hide();
-  fill_rect(drawing_page(), 0, row, int16_t(label & 0xFFF8), 8);
+  fill_rect(drawing_page(), 0, row, int16_t(label & ~7), 8);
   drv_draw_text(drawing_page(), 0, row, ds_ptr(text));
   screen_show();
-  ds_money_x.set(int16_t((font_string_width(ds_ptr(text)) + 7) & 0xFFF8));
+  ds_money_x.set(int16_t((font_string_width(ds_ptr(text)) + 7) & ~7));
   const uint8_t second = ds_rb(uint16_t(text + 1));
   if (second != 'G' && second != ' ') {
     const uint16_t two = ds_two_pages.get();
