@@ -24,7 +24,7 @@ class Walk {
   Walk(const char* what, uint16_t start) : what_(what), start_(start) {}
   void step() {
     if (++steps_ > UI_CHAIN_LIMIT)
-      host_fatal("the UI records %s from record %d do not end", what_, record_number(start_));
+      host_fatal("UI records: the %s from record %d does not end", what_, record_number(start_));
   }
 
  private:
@@ -267,7 +267,7 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
     return 0;
   }
   int16_t left = 0, right = 319, top = 0, bottom = 199;
-  Walk walk("hotspots", first);
+  Walk walk("hotspot list", first);
   for (uint16_t rec = first, next = 0; ui_field(rec, UI_TYPE) >= UI_HOTSPOT_FIRST; rec = next) {
     walk.step();
     const int16_t type = ui_field(rec, UI_TYPE);
