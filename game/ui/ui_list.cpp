@@ -112,7 +112,7 @@ class ListBox {
       const int8_t v = int8_t(ds_rb(uint16_t(values_ + entry)));
       if (v != NO_VALUE) {
         const uint16_t text = wear_text(v);
-        drv_draw_text(page(), int16_t(row.r - CHAR_WIDTH * text_length(text)), row.t, ds_ptr(text));
+        drv_draw_text(page(), int16_t(row.r - ENTRY_CHAR_W * text_length(text)), row.t, ds_ptr(text));
       }
     }
   }
@@ -217,7 +217,7 @@ class ListBox {
   void edit() {
     const uint16_t line = edit_line();
     const int16_t x = ui_field(line, UI_LEFT), y = ui_field(line, UI_TOP);
-    const int16_t max = int16_t((ui_field(line, UI_RIGHT) - x) / CHAR_WIDTH);
+    const int16_t max = int16_t((ui_field(line, UI_RIGHT) - x) / ENTRY_CHAR_W);
     const int16_t scheme = ui_field(line, UI_SCHEME);
     const uint16_t text = ui_text(line);
     ui_push(LIST_EDIT_SCREEN);
@@ -283,7 +283,7 @@ uint16_t wear_text(int16_t value) {
 void edit_line_fill(uint16_t, uint16_t dest, uint16_t entries, uint16_t values, uint16_t alt_texts, int16_t index,
                     int16_t flag) {
   const uint16_t line = ds_ui_edit_line.get();
-  const size_t room = line ? size_t(std::max(0, (ui_field(line, UI_RIGHT) - ui_field(line, UI_LEFT)) / CHAR_WIDTH)) : 0;
+  const size_t room = line ? size_t(std::max(0, (ui_field(line, UI_RIGHT) - ui_field(line, UI_LEFT)) / ENTRY_CHAR_W)) : 0;
   std::string s = mem_string(ds_ptr(list_entry_text(entries, alt_texts, index)), 0x10000);
   if (flag && values) {
     const int8_t v = int8_t(ds_rb(uint16_t(values + index)));
@@ -294,7 +294,7 @@ void edit_line_fill(uint16_t, uint16_t dest, uint16_t entries, uint16_t values, 
 
 int16_t text_input(int16_t x, int16_t y, uint16_t buffer, int16_t max) {
   const int16_t width = int16_t(far_rw(page(), BM_WIDTH));
-  if (x + CHAR_WIDTH * max >= width) max = int16_t(std::max((width - x - 1) / CHAR_WIDTH, 0));
+  if (x + ENTRY_CHAR_W * max >= width) max = int16_t(std::max((width - x - 1) / ENTRY_CHAR_W, 0));
   max = std::max<int16_t>(max, 0);
   // The text never grows beyond its field, also when it came in longer.
   if (text_length(buffer) > uint16_t(max)) ds_wb(uint16_t(buffer + max), 0);
@@ -303,7 +303,7 @@ int16_t text_input(int16_t x, int16_t y, uint16_t buffer, int16_t max) {
   const uint8_t fg = ds_text_fg.get(), bg = ds_text_bg.get();
   ds_fill_colour.set(bg);
   ds_line_colour.set(fg);
-  int16_t bar = x, right = int16_t(x + CHAR_WIDTH * max);
+  int16_t bar = x, right = int16_t(x + ENTRY_CHAR_W * max);
   auto redraw = [&] {
     screen_hide();
     right = std::max<int16_t>(right, int16_t(bar + 2));
@@ -410,7 +410,7 @@ int16_t prompt_number(int16_t x, int16_t y, uint16_t prompt, uint16_t out) {
 int16_t edit_number(uint16_t out, uint16_t buffer) {
   const uint16_t line = ds_ui_edit_line.get();
   const int16_t x = ui_field(line, UI_LEFT), y = ui_field(line, UI_TOP);
-  const int16_t max = int16_t(std::min((ui_field(line, UI_RIGHT) - x) / CHAR_WIDTH, int(EDIT_NUMBER_DIGITS)));
+  const int16_t max = int16_t(std::min((ui_field(line, UI_RIGHT) - x) / ENTRY_CHAR_W, int(EDIT_NUMBER_DIGITS)));
   const Colours colours = colours_save();
   scheme_load(ui_field(line, UI_SCHEME));
   ds_wb(buffer, 0);

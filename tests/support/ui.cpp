@@ -19,9 +19,14 @@
 #include "video/gfx.h"
 
 namespace {
+// The effects click the speaker's data bit (bit 1 of port 0x61); the
+// keyboard handler's acknowledgement only flips bit 7.
 int click_writes = 0;
-void count_port61(SpeakerOp op, uint32_t, uint64_t) {
-  if (op == SpeakerOp::port61) ++click_writes;
+uint32_t last_port61 = 0;
+void count_port61(SpeakerOp op, uint32_t value, uint64_t) {
+  if (op != SpeakerOp::port61) return;
+  if ((value ^ last_port61) & 2) ++click_writes;
+  last_port61 = value;
 }
 }  // namespace
 
@@ -39,6 +44,7 @@ void Ui::SetUp() {
   input_script_set("");
   const char* args[] = {"korvex-enhanced"};
   platform_main_init(1, args);
+  last_port61 = host_port61_get();
   host_audio_set_listener(count_port61);
   click_writes = 0;
 }

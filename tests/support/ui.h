@@ -14,14 +14,15 @@
 #include "support/run.h"
 
 class Ui : public testing::Test {
+ public:
+  // Plays KX_KEYS items, each at the next pump (all at second 0).
+  static void script(const std::vector<std::string>& items);
+  // Writes of the speaker's port (the effects' clicks) since the last call.
+  static int clicks();
+
  protected:
   void SetUp() override;
   void TearDown() override;
-
-  // Plays KX_KEYS items, each at the next pump (all at second 0).
-  static void script(const std::vector<std::string>& items);
-  // Clicks of the speaker's effects since the last call.
-  static int clicks();
 
   TempDir dir;
 };
