@@ -2,11 +2,13 @@
 // balloons and animations on their own, for testing.
 #include "ui/ui_debug.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "flow/flow_state.h"
 #include "host/input.h"
 #include "host/timer.h"
+#include "machine/memory.h"
 #include "sound/sound.h"
 #include "ui/ui_anim.h"
 #include "ui/ui_list.h"
@@ -49,6 +51,26 @@ void make_list() {
   ds_debug_alt_texts.set(0, ds_player_name.off);
 }
 
+// Shows a text in the menu's line for results (its edit line).
+void show_result(uint16_t text) {
+  const uint16_t line = ds_ui_edit_line.get();
+  if (!line) return;
+  const int16_t room = int16_t((ui_field(line, UI_RIGHT) - ui_field(line, UI_LEFT)) / ENTRY_CHAR_W);
+  mem_put_string(ds_ptr(ui_text(line)), mem_string(ds_ptr(text), uint32_t(std::max<int16_t>(room, 0))));
+  ui_draw_records(line);
+}
+
+// Runs an entry screen, putting back what it covered afterwards.
+template <typename F>
+int16_t over_background(uint16_t screen, F entry) {
+  int16_t x = 0, y = 0;
+  const farptr under = ui_save_bg(screen, &x, &y, ARENA_HIGH_STACK);
+  const int16_t r = entry();
+  screen_put_bitmap_mirror(under, x, y);
+  arena_pop(1);
+  return r;
+}
+
 // The answer of the balloon: a click or key after it came up.
 void balloon() {
   msg_draw(BALLOON_MESSAGE);
@@ -81,14 +103,16 @@ int ui_debug_main() {
         if (list_box(LIST_SCREEN, selected, 0, ds_debug_entries.off, ds_debug_values.off, ds_debug_alt_texts.off) ==
             A_TAKE) {
           selected = list_selected();
-          status_print(-1, list_entry_text(ds_debug_entries.off, ds_debug_alt_texts.off, selected), 0);
+          show_result(list_entry_text(ds_debug_entries.off, ds_debug_alt_texts.off, selected));
         }
         break;
       case A_NAME:
-        if (ui_edit(NAME_SCREEN, 15, ds_player_name.off) == 13) status_print(-1, ds_player_name.off, 0);
+        if (over_background(NAME_SCREEN, [] { return ui_edit(NAME_SCREEN, 15, ds_player_name.off); }) == 13)
+          show_result(ds_player_name.off);
         break;
       case A_NUMBER:
-        if (ui_edit_number(NUMBER_SCREEN, ds_debug_number.off) == 0) money_add(ds_debug_number.get());
+        if (over_background(NUMBER_SCREEN, [] { return ui_edit_number(NUMBER_SCREEN, ds_debug_number.off); }) == 0)
+          money_add(ds_debug_number.get());
         break;
       case A_BALLOON:
         balloon();

@@ -5,8 +5,9 @@
 //
 // The screens (numbers as the game's code asks for them):
 //   1  a menu of buttons: MUSIC (-40), MESSAGE 1, LIST 2, NAME 3, NUMBER 4,
-//      BALLOON 5, ANIMATE 6, QUIT 7; its records start at 115, so that the
-//      MUSIC button is the music entry the sound code names (record 116)
+//      BALLOON 5, ANIMATE 6, QUIT 7, and a line for results; its records
+//      start at 115, so that the MUSIC button is the music entry the sound
+//      code names (record 116)
 //   2  name entry: an edit line of type 7
 //   3  a list of five rows with an edit line and scroll buttons
 //   12 number entry
@@ -138,7 +139,9 @@ void screens(GameImage& img) {
       const int16_t y = int16_t(40 + 16 * i);
       buttons.push_back({BUTTON, RED, ui.text(labels[i]), int16_t(i == 0 ? -40 : i), 108, y, 212, int16_t(y + 10)});
     }
-    ui.screen(1, 115, ROOT, buttons, {{BOX, GREY, ui.text("UI SAMPLE"), 0, 96, 24, 224, 172}});
+    ui.screen(1, 115, ROOT, buttons,
+              {{BOX, GREY, ui.text("UI SAMPLE"), 0, 96, 24, 224, 184},
+               {ITEM, WHITE, ui.buffer("", 19), 0, 104, 168, 216, 176}});  // the line for results
   }
   // 2: name entry.
   ui.screen(2, 60, ROOT, {},
