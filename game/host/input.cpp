@@ -12,11 +12,10 @@
 #include "host/kbd.h"
 #include "host/timer.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
-#include "video/screen.h"
 #include "sound/sound.h"
 #include "video/gfx.h"
 #include "video/gfx.h"
+#include "video/screen.h"
 
 namespace {
 

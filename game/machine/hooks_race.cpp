@@ -10,11 +10,11 @@
 #include "host/timer.h"
 #include "machine/modules.h"
 #include "machine/pending.h"
-#include "video/screen.h"
 #include "race/race_phys.h"
 #include "race/race_vez.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
+#include "video/screen.h"
 
 void race_register_hooks() { modules.race_step = race_phys_step; }
 
