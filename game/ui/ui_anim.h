@@ -17,7 +17,7 @@ enum AnimSlotField : uint16_t {
   SLOT_ANIMATION = 0, SLOT_NEXT = 2, SLOT_PENDING = 4, SLOT_PICTURE = 8, SLOT_PICTURE2 = 12, SLOT_RECT = 16,
 };
 inline constexpr uint16_t ANIM_COMMANDS = 0x58F0, ANIM_COMMAND_SIZE = 6;
-inline constexpr DsArray<int16_t, 11> ds_anim_starts{0x59F8};
+inline constexpr DsArray<int16_t, 9> ds_anim_starts{0x59F8};  // animations 0-8
 enum AnimCommandField : uint16_t { CMD_OPCODE = 0, CMD_MODE = 1, CMD_ARG1 = 2, CMD_ARG2 = 4 };
 enum AnimOpcode : uint8_t {
   OP_BLIT = 2, OP_BLIT_MASKED = 4, OP_COUNTDOWN = 5, OP_STOP = 6, OP_JUMP = 7, OP_PICTURE = 8, OP_PLACE = 9,

@@ -27,8 +27,8 @@ inline constexpr DsVar<uint16_t> ds_balloon_style{0x6C40};  // DS offset of its 
 // from DS:0x0490 to DS:0x2967.
 inline constexpr uint16_t MESSAGE_SCREEN = 29, ALARM_SCREEN = 32;
 inline constexpr int16_t ALARM_FIRST_RECORD = 278, ALARM_RECORDS = 5;
-inline constexpr DsBytes<0x293E - 0x291F> ds_message_text{0x291F};
-inline constexpr DsBytes<0x2967 - 0x293E> ds_alarm_text{0x293E};
+inline constexpr DsBytes<31> ds_message_text{0x291F};  // up to the alarm text
+inline constexpr DsBytes<41> ds_alarm_text{0x293E};    // up to its second line
 inline constexpr DsBytes<26> ds_alarm_line2{0x2967};
 inline constexpr DsBytes<26> ds_alarm_line2_source{0x0490};
 inline constexpr DsBytes<2> ds_alarm_prefix{0x04AA};    // written before the text without graphics

@@ -30,7 +30,7 @@ constexpr int SCREENS = 42;
 constexpr uint16_t MESSAGES = 0x2C02;
 constexpr uint16_t STYLES = 0x04B2, STYLE_SIZE = 18;
 constexpr uint16_t COMMANDS = 0x58F0, COMMAND_SIZE = 6, COMMAND_COUNT = 44, STARTS = 0x59F8;
-constexpr int ANIMATIONS = 11;
+constexpr int ANIMATIONS = 9;  // the far pointer DS:0x5A0A follows the start table
 
 // Record types.
 enum : int16_t { ROOT = 1, BOX = 4, TEXT = 5, CENTRED = 6, EDIT_LEFT = 7, ITEM = 8, BUTTON = 10, ROW = 13 };
