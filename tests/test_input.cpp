@@ -564,7 +564,7 @@ TEST_F(Keyboard, EscapeEndsADemoAtTheNextRound) {
         ui_wait(100);
         std::exit(9);
       },
-      testing::ExitedWithCode(0), "message: The demo is over");
+      testing::ExitedWithCode(0), "The demo is over");
   EXPECT_EXIT(
       {
         kbd_isr(0x44);  // F10: the key value 0x7F

@@ -194,6 +194,8 @@ TEST_F(Sound, WithTheSoundOffNotesSetTheDivisorButNotTheGate) {
 
 TEST_F(Sound, StopResumeAndTheMusicMenuText) {
   tune({0, 0, 2, 1000, 2, 1100, 0, 0}, {0, -1});
+  // Entry 5 is the music's (the sample's own music entry is taken out).
+  for (uint16_t i = 0; i < MUSIC_MENU_ENTRIES; ++i) ds_ww(uint16_t(ds_music_menu.off + i * MUSIC_MENU_ENTRY + 2), 0);
   const uint16_t entry = uint16_t(ds_music_menu.off + 5 * MUSIC_MENU_ENTRY);
   ds_ww(uint16_t(entry + 2), MUSIC_COMMAND);
   const uint16_t on_text = ds_music_texts.get(0), off_text = ds_music_texts.get(1);

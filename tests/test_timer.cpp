@@ -303,7 +303,7 @@ TEST_F(Timer, ExitCodesOfTheNormalEndAndOfErrorEnds) {
         ds_key_value.set(0x0D);  // the message is answered
         out_of_memory();
       },
-      testing::ExitedWithCode(3), "message: Out of memory. The garage is full.\n");
+      testing::ExitedWithCode(3), "Out of memory. The garage is full.\n");
   // A demo's end shows its text first; M answers it.
   EXPECT_EXIT(
       {
@@ -311,7 +311,7 @@ TEST_F(Timer, ExitCodesOfTheNormalEndAndOfErrorEnds) {
         ds_key_value.set('M');
         platform_exit();
       },
-      testing::ExitedWithCode(0), "message: The demo is over. Press M.\n");
+      testing::ExitedWithCode(0), "The demo is over. Press M.\n");
 }
 
 // ---- The joystick, through a virtual gamepad ------------------------------------------

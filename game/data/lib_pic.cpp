@@ -6,8 +6,8 @@
 #include "host/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
-#include "machine/pending.h"
 #include "video/blit.h"
+#include "video/screen.h"
 #include "video/vga.h"
 
 namespace {

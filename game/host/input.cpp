@@ -12,10 +12,10 @@
 #include "host/kbd.h"
 #include "host/timer.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
 #include "sound/sound.h"
 #include "video/gfx.h"
 #include "video/gfx.h"
+#include "video/screen.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void show_hint(int16_t x, int16_t y) {
       print_status(ds_text_hint_25b.off);
     }
     uint16_t record = ds_hotspot_record.get();
-    print_status(uint16_t(HOTSPOT_HINT_TEXTS + ds_rw(uint16_t(record + 4))));
+    print_status(uint16_t(UI_TEXT_POOL + ds_rw(uint16_t(record + 4))));
     hint_shown = id;
   } else if (id == 0 && hint_shown != 0) {
     print_status(screen25 ? ds_status_name.off : ds_text_no_hint.off);

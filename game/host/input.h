@@ -50,7 +50,8 @@ inline constexpr DsVar<int16_t> ds_active_y0{0x8B94};
 inline constexpr DsVar<int16_t> ds_active_y1{0x8B96};
 inline constexpr DsVar<uint16_t> ds_hotspot_record{0x8BA8};  // DS offset of the last hotspot hit
 inline constexpr DsVar<uint16_t> ds_hotspot_id{0x8BAA};
-inline constexpr uint16_t HOTSPOT_HINT_TEXTS = 0x239E;  // hint texts: this + word 4 of a hotspot record
+// The text pool of the UI records: a record's text (a hotspot's hint) is at this + its word 4.
+inline constexpr uint16_t UI_TEXT_POOL = 0x239E;
 // The status texts ui_wait writes.
 inline constexpr DsBytes<2> ds_text_wait_16a{0x068C};  // on screen 0x16, before the wait
 inline constexpr DsBytes<1> ds_text_wait_16b{0x068D};

@@ -9,11 +9,11 @@
 #include "host/kbd.h"
 #include "host/keymap.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
 #include "race/race_phys.h"
 #include "sound/sfx.h"
 #include "sound/sound.h"
 #include "video/drv_ega.h"
+#include "video/screen.h"
 
 namespace {
 

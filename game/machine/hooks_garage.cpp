@@ -1,6 +1,8 @@
 // The garage's hooks: screen animations, hotspots and the game's messages.
 #include "machine/modules.h"
-#include "machine/pending.h"
+#include "ui/ui_anim.h"
+#include "ui/ui_menu.h"
+#include "ui/ui_msg.h"
 
 void garage_register_hooks() {
   modules.anim_tick = anim_tick;

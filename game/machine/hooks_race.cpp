@@ -14,6 +14,7 @@
 #include "race/race_vez.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
+#include "video/screen.h"
 
 void race_register_hooks() { modules.race_step = race_phys_step; }
 

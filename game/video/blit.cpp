@@ -9,7 +9,7 @@
 #include "data/lib.h"
 #include "flow/flow_main.h"
 #include "machine/memory.h"
-#include "machine/pending.h"
+#include "video/anim_rect.h"
 #include "video/drv_ega.h"
 #include "video/ega.h"
 #include "video/gfx.h"

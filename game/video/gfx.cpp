@@ -8,7 +8,6 @@
 
 #include "host/host.h"
 #include "machine/memory.h"
-#include "machine/pending.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
 #include "video/ega.h"

@@ -14,11 +14,15 @@ void sample_game(GameImage& img) {
   sample_input(img);
   sample_video(img);
   sample_sound(img);
+  sample_ui(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
 
-void sample_pictures(Pictures& pics) { sample_lib_pictures(pics); }
+void sample_pictures(Pictures& pics) {
+  sample_lib_pictures(pics);
+  sample_ui_pictures(pics);
+}
 
 void sample_kxse(GameImage& img) {
   // The data-disk edition differs in its code; an invented edition mark stands for that.

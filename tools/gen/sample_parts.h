@@ -34,6 +34,13 @@ void sample_lib_pictures(Pictures& pics);
 // schemes, blinds rows and pixel masks.
 void sample_video(GameImage& img);
 
+// The UI toolkit: UI records of a few screens and the screen table, dialog
+// text fields, messages and balloon styles, the screens' key lists (placed by
+// sample_input), screen animation commands, and their pictures.
+void sample_ui(GameImage& img);
+const std::map<int, std::string>& sample_ui_key_lists();
+void sample_ui_pictures(Pictures& pics);
+
 // The RAD_ERED block table, written once every area has registered its blocks.
 void sample_rad_ered_table(GameImage& img);
 

@@ -1,0 +1,80 @@
+// The toolkit's hot paths: drawing a whole screen of UI records, the hit test
+// the input loop asks whenever the pointer moves, and the text formatter.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "gen/kxgen.h"
+#include "host/clock.h"
+#include "machine/codeptr.h"
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "ui/ui_format.h"
+#include "ui/ui_menu.h"
+#include "video/drv_ega.h"
+#include "video/gfx.h"
+#include "video/vga.h"
+
+namespace {
+
+// The sample game loaded and started as far as the graphics.
+void start() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  host_clock_set_virtual(true);
+  kxgen::GameImage img;
+  kxgen::sample_game(img);
+  const std::string path = (std::filesystem::temp_directory_path() / "kx_bench_ui.exe").string();
+  char err[256] = "";
+  if (!kxgen::write_file(path, kxgen::build_exe(img).bytes) || !mem_load_exe(path.c_str(), err, sizeof err)) {
+    std::fprintf(stderr, "cannot load the sample game: %s\n", err);
+    std::exit(1);
+  }
+  std::filesystem::remove(path);
+  dos_init();
+  mem_pools_init();
+  arena_init();
+  codeptr_clear();
+  video_register_codeptrs();
+  ega_install_vectors();
+  vga_mode_0d();
+  gfx_init(PAGE0_HEADER, PAGE1_HEADER);
+}
+
+// The sample's list screen: a box, an edit line, five rows and seven buttons,
+// drawn and copied to the shown page.
+void BM_DrawScreen(benchmark::State& state) {
+  start();
+  for (auto _ : state) {
+    ui_push(3);
+    ui_pop(0);
+  }
+}
+BENCHMARK(BM_DrawScreen);
+
+// The hit test over the list screen's twelve hotspots, at 64 places.
+void BM_HotspotAt(benchmark::State& state) {
+  start();
+  ui_push(3);
+  for (auto _ : state)
+    for (int16_t y = 0; y < 200; y += 25)
+      for (int16_t x = 0; x < 320; x += 40) benchmark::DoNotOptimize(hotspot_at(x, y));
+  ui_pop(0);
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_HotspotAt);
+
+void BM_Format(benchmark::State& state) {
+  start();
+  mem_put_string(ds_ptr(0xF000), "A %s FOR $%ld, %d%% OFF");
+  mem_put_string(ds_ptr(0xF100), "ROADSTER");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        ui_format(ds_ptr(0xF200), 64, ds_ptr(0xF000), {fmt_ds(0xF100), fmt_num(123456), fmt_num(15)}));
+}
+BENCHMARK(BM_Format);
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The rectangle arithmetic of the sprite animations: clipping a sprite to
+// its page, the strip a moved sprite uncovers, byte-aligned intersections,
+// clipping to the garage's view, and one step of an animation's movement.
+//
+// Rectangles are x0, y0, x1, y1, inclusive. The empty rectangle is
+// (1000, 1000, -1, -1). Horizontal bounds are byte-aligned with the
+// adapter's alignment mask FFF8h: x0 down, x1 up to a multiple of 8 (a
+// multiple stays).
+#pragma once
+
+#include <cstdint>
+
+#include "machine/mem.h"
+
+struct AnimRect {
+  int16_t x0, y0, x1, y1;
+  bool operator==(const AnimRect&) const = default;
+};
+inline constexpr AnimRect ANIM_RECT_EMPTY{1000, 1000, -1, -1};
+
+// The view the screen animations tile into: a bitmap placed on the screen.
+inline constexpr DsVar<farptr> ds_view_bitmap{0x825A};
+inline constexpr DsVar<int16_t> ds_view_y{0x8260};
+inline constexpr DsVar<int16_t> ds_view_height{0x8262};
+// What the last animation step left: the frame's far pointer (offset word,
+// then segment word) before it moved on.
+inline constexpr DsVar<farptr> ds_anim_frame{0x0288};
+
+// The visible part of a w x h sprite at (x, y) on a page of page_w x page_h,
+// x aligned down to a byte.
+AnimRect rect_clip_make(int16_t w, int16_t h, int16_t x, int16_t y, int16_t page_w, int16_t page_h);
+// The part of old that now does not cover, along x or along y (the uncovered
+// strip on the leading or trailing side); false, and the empty rectangle,
+// when nothing remains.
+bool rect_subtract_edge(const AnimRect& now, const AnimRect& old, AnimRect* out, bool along_x);
+// The byte-aligned intersection; false when a and b do not overlap.
+bool rect_intersect(const AnimRect& a, const AnimRect& b, AnimRect* out);
+// The rectangle (x, y, w, h) in screen pixels within the view (its bitmap's
+// width, DS:0x8262 rows, placed at DS:0x825E, DS:0x8260), byte-aligned; false
+// when it lies outside.
+bool rect_clip_to_view(int16_t x, int16_t y, int16_t w, int16_t h, AnimRect* out);
+// Moves the sprite animation whose record is at DS offset `record` one step on:
+// remembers its x and frame, counts the step down, moves and turns the frame.
+void sprite_anim_advance(uint16_t record);
+
+// A sprite (its x aligned down to a byte, its width) against the span [x, x + w).
+struct SpanClip {
+  int16_t width, src_x, dst_x;
+};
+bool sprite_hspan_clip(int16_t x, int16_t w, int16_t sprite_x, int16_t sprite_w, SpanClip* out);

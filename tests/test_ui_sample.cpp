@@ -1,0 +1,152 @@
+// End to end: the toolkit's sample screen (KX_DEBUG_UI) driven by KX_KEYS
+// clicks and keys on the virtual clock, checked on the program's screenshots
+// against texts drawn in-process with the sample's font.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gen/kxgen.h"
+#include "machine/memory.h"
+#include "support/run.h"
+#include "support/video.h"
+#include "video/drv_ega.h"
+#include "video/ega.h"
+#include "video/gfx.h"
+
+namespace {
+
+using Shot = std::vector<uint32_t>;  // 320 x 200, 00RRGGBB
+
+std::vector<Shot> load_shots(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  std::vector<Shot> shots;
+  for (const std::string& n : names) {
+    SDL_Surface* bmp = SDL_LoadBMP(n.c_str());
+    if (!bmp) continue;
+    SDL_Surface* s = SDL_ConvertSurface(bmp, SDL_PIXELFORMAT_XRGB8888);
+    SDL_DestroySurface(bmp);
+    if (!s) continue;
+    if (s->w == 320 && s->h == 200) {
+      Shot shot(320 * 200);
+      for (int y = 0; y < 200; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < 320; ++x) shot[size_t(y) * 320 + x] = row[x] & 0xFFFFFF;
+      }
+      shots.push_back(std::move(shot));
+    }
+    SDL_DestroySurface(s);
+  }
+  return shots;
+}
+
+uint32_t at(const Shot& s, int x, int y) { return s[size_t(y) * 320 + x]; }
+uint32_t rgb(int colour) { return EGA_COLOURS[colour]; }
+
+// A strip of 8 rows as the game draws texts into it: the background, then
+// each text at its x in the foreground colour (with the sample's font).
+struct Strip {
+  int x, y, w;
+  std::vector<uint32_t> want;
+  bool in(const Shot& s) const {
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < w; ++i)
+        if (at(s, x + i, y + j) != want[size_t(j) * w + i]) return false;
+    return true;
+  }
+};
+
+Strip strip(int x, int y, int w, int bg, int fg, const std::vector<std::pair<int, std::string>>& texts) {
+  const farptr page = PAGE0_HEADER;
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < w; ++i) set_pixel(page, x + i, y + j, bg);
+  ds_text_fg.set(uint8_t(fg));
+  ds_text_bg.set(uint8_t(bg));
+  for (const auto& [tx, text] : texts) {
+    mem_put_string(ds_ptr(0xF000), text);
+    drv_draw_text(page, int16_t(tx), int16_t(y), ds_ptr(0xF000));
+  }
+  Strip s{x, y, w, {}};
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < w; ++i) s.want.push_back(rgb(pixel(page, x + i, y + j)));
+  return s;
+}
+
+int text_width(const std::string& t) {
+  mem_put_string(ds_ptr(0xF000), t);
+  return font_string_width(ds_ptr(0xF000));
+}
+
+// A text centred in a line from x, w wide (the records of types 6 and 8).
+Strip centred(int x, int y, int w, int bg, int fg, const std::string& t) {
+  return strip(x, y, w, bg, fg, {{x + (w - text_width(t)) / 2, t}});
+}
+
+int count(const Shot& s, int x, int y, int w, int h, uint32_t colour) {
+  int n = 0;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) n += at(s, i, j) == colour;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(Video, TheToolkitsSampleScreenDrivenByKeysAndClicks) {
+  TempDir game, snaps;
+  ASSERT_TRUE(kxgen::write_sample_folder(game.path(), {}));
+  // The menu's buttons are 104 x 10 at x 108, from y 40 every 16 rows:
+  // MUSIC, MESSAGE, LIST, NAME, NUMBER, BALLOON, ANIMATE, QUIT.
+  const std::string keys =
+      "1:c160.61,2:1C,"                   // the message dialog, closed by Return
+      "3:c160.77,4:50,4.5:c100.65,5:1C,"  // the list: down one, the second row, Return takes it
+      "6:c160.93,6.5:1E,6.7:2E,6.9:12,7.5:1C,"  // the name: A, C, E, Return
+      "8:c160.109,8.5:03,8.7:06,9:1C,"    // the number: 2, 5, Return
+      "10:c160.125,11:c10.10,"            // the balloon, gone with a click
+      "12:c160.141,13.5:c160.157";        // the lamp blinks; QUIT
+  RunResult r = run_program(KX_PROGRAM, {"--game-dir", game.path()},
+                            {"KX_DEBUG_UI=1", "KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(),
+                             "KX_SNAPSHOT_MS=1", "KX_KEYS=" + keys});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<Shot> shots = load_shots(snaps.path());
+  ASSERT_GT(shots.size(), 10u);
+
+  // What the screens must show, in this order.
+  const Strip dialog = centred(64, 80, 192, 15, 0, "HELLO FROM A DIALOG.");
+  const Strip taken = centred(104, 168, 112, 15, 0, "STRATA GT");
+  const Strip name = centred(104, 168, 112, 15, 0, "ACE");
+  const int money_x = (text_width("SAMPLE") + 7) & ~7;
+  const Strip money = strip(0, 191, 86, 8, 15, {{0, "SAMPLE"}, {money_x, "1025"}});
+  const Strip menu_title = centred(96, 24, 128, 7, 0, "UI SAMPLE");
+  struct Step {
+    const char* what;
+    std::function<bool(const Shot&)> seen;
+  } steps[] = {
+      {"the menu", [&](const Shot& s) { return menu_title.in(s) && at(s, 110, 42) == rgb(4); }},
+      {"the message dialog", [&](const Shot& s) { return dialog.in(s) && at(s, 140, 104) == rgb(4); }},
+      {"the list", [&](const Shot& s) { return at(s, 68, 160) == rgb(7) && at(s, 75, 59) == rgb(2); }},
+      {"the entry taken from the list", [&](const Shot& s) { return taken.in(s); }},
+      {"the name entry", [&](const Shot& s) { return at(s, 85, 105) == rgb(8) && at(s, 180, 89) == rgb(15); }},
+      {"the typed name", [&](const Shot& s) { return name.in(s); }},
+      {"the money after 25 were added", [&](const Shot& s) { return money.in(s); }},
+      // The balloon's right part, beside the menu: white.
+      {"the balloon", [&](const Shot& s) { return count(s, 232, 8, 80, 40, rgb(15)) > 1000; }},
+      {"the balloon gone", [&](const Shot& s) { return count(s, 232, 8, 80, 40, rgb(15)) < 50; }},
+      {"the lamp lit", [&](const Shot& s) { return at(s, 304, 12) == rgb(14); }},
+      {"the lamp unlit", [&](const Shot& s) { return at(s, 304, 12) == rgb(6); }},
+      {"the lamp lit again", [&](const Shot& s) { return at(s, 304, 12) == rgb(14); }},
+  };
+  size_t i = 0;
+  for (const Step& step : steps) {
+    while (i < shots.size() && !step.seen(shots[i])) ++i;
+    ASSERT_LT(i, shots.size()) << "no screenshot shows " << step.what;
+  }
+}

@@ -1,0 +1,300 @@
+// Sample data of the UI toolkit: the UI records of a few screens and the
+// screen table, their texts, the dialogs' text fields, the alarm dialog,
+// messages and balloon styles, the percentage text, the screens' key
+// lists, the screen animations' commands, and the pictures they show.
+//
+// The screens (numbers as the game's code asks for them):
+//   1  a menu of buttons: MUSIC (-40), MESSAGE 1, LIST 2, NAME 3, NUMBER 4,
+//      BALLOON 5, ANIMATE 6, QUIT 7, and a line for results; its records
+//      start at 115, so that the MUSIC button is the music entry the sound
+//      code names (record 116)
+//   2  name entry: an edit line of type 7
+//   3  a list of five rows with an edit line and scroll buttons
+//   12 number entry
+//   24 the hint shown while a list's edit line is typed into
+//   29 the message dialog, 32 the alarm dialog (records 277-282)
+#include <string>
+#include <vector>
+
+#include "gen/sample_parts.h"
+
+namespace kxgen {
+
+namespace {
+
+constexpr uint16_t RECORDS = 0x09F4, RECORD_SIZE = 18;
+constexpr uint16_t TEXT_POOL = 0x239E;
+constexpr uint16_t POOL_START = 0x23A0, POOL_END = 0x2900;  // the sample's record texts
+constexpr uint16_t SCREEN_TABLE = 0x2BAD;
+constexpr int SCREENS = 42;
+constexpr uint16_t MESSAGES = 0x2C02;
+constexpr uint16_t STYLES = 0x04B2, STYLE_SIZE = 18;
+constexpr uint16_t COMMANDS = 0x58F0, COMMAND_SIZE = 6, COMMAND_COUNT = 44, STARTS = 0x59F8;
+constexpr int ANIMATIONS = 9;  // the far pointer DS:0x5A0A follows the start table
+
+// Record types.
+enum : int16_t { ROOT = 1, BOX = 4, TEXT = 5, CENTRED = 6, EDIT_LEFT = 7, ITEM = 8, BUTTON = 10, ROW = 13 };
+
+struct Rec {
+  int16_t type, scheme;
+  int16_t text;  // offset from the text pool, 0: none
+  int16_t id, l, t, r, b;
+};
+
+// Command keys: the key value whose answer in the waiting loop is `answer`.
+constexpr uint8_t command(int answer) { return uint8_t(answer - 50); }
+
+class Ui {
+ public:
+  explicit Ui(GameImage& img) : img_(img) {}
+
+  // A text of the records' pool, as the offset a record holds.
+  int16_t text(const std::string& s) { return buffer(s, s.size() + 1); }
+  // Room for a text that the game writes (n bytes, s at its start).
+  int16_t buffer(const std::string& s, size_t n) {
+    if (pool_ + n > POOL_END) throw PlacementError("the sample's UI text pool is full: " + s);
+    Bytes b(s.begin(), s.end());
+    b.resize(n, 0);
+    img_.ds_bytes(pool_, b, "UI text \"" + s + "\"");
+    const uint16_t at = pool_;
+    pool_ = uint16_t(pool_ + n);
+    return int16_t(at - TEXT_POOL);
+  }
+
+  // Screen s: its root record, then its hotspots (sorted by left x) right
+  // after it, then the records that only draw. The drawing chain runs through
+  // the drawing records first, then the hotspots.
+  void screen(int s, int16_t root, int16_t root_type, const std::vector<Rec>& hotspots,
+              const std::vector<Rec>& drawn) {
+    std::vector<int16_t> chain;
+    const int16_t first_drawn = int16_t(root + 1 + hotspots.size());
+    for (size_t i = 0; i < drawn.size(); ++i) chain.push_back(int16_t(first_drawn + i));
+    for (size_t i = 0; i < hotspots.size(); ++i) chain.push_back(int16_t(root + 1 + i));
+    record(root, {root_type, 0, 0, 0, 0, 0, 0, 0}, chain.empty() ? 0 : chain.front());
+    auto next_of = [&](int16_t k) {
+      for (size_t i = 0; i + 1 < chain.size(); ++i)
+        if (chain[i] == k) return chain[i + 1];
+      return int16_t(0);
+    };
+    for (size_t i = 0; i < hotspots.size(); ++i) {
+      const int16_t k = int16_t(root + 1 + i);
+      record(k, hotspots[i], next_of(k));
+    }
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const int16_t k = int16_t(first_drawn + i);
+      record(k, drawn[i], next_of(k));
+    }
+    roots_[s] = root;
+  }
+
+  void screen_table() {
+    for (int s = 0; s < SCREENS; ++s)
+      img_.ds_u16(uint16_t(SCREEN_TABLE + 2 * s), uint16_t(roots_[s]), "root record of screen " + std::to_string(s));
+  }
+
+ private:
+  void record(int16_t k, const Rec& r, int16_t next) {
+    const int16_t w[9] = {r.type, r.scheme, r.text, r.id, r.l, r.t, r.r, r.b, next};
+    Bytes b;
+    for (int16_t v : w) {
+      b.push_back(uint8_t(v));
+      b.push_back(uint8_t(uint16_t(v) >> 8));
+    }
+    img_.ds_bytes(uint16_t(RECORDS + RECORD_SIZE * k), b, "UI record " + std::to_string(k));
+  }
+
+  GameImage& img_;
+  uint16_t pool_ = POOL_START;
+  int16_t roots_[SCREENS] = {};
+};
+
+void message(GameImage& img, uint16_t n, uint8_t style, const std::vector<std::string>& lines) {
+  Bytes b{style};
+  for (const std::string& l : lines) {
+    b.insert(b.end(), l.begin(), l.end());
+    b.push_back(0);
+  }
+  img.ds_bytes(uint16_t(MESSAGES - 1 + n), b, "message " + std::to_string(n));
+}
+
+void words(GameImage& img, uint16_t at, const std::vector<int16_t>& w, const std::string& what) {
+  Bytes b;
+  for (int16_t v : w) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(uint16_t(v) >> 8));
+  }
+  img.ds_bytes(at, b, what);
+}
+
+// Schemes of the sample (sample_video.cpp).
+enum : int16_t { GREY = 2, RED = 3, DARK = 4, BLUE = 5, WHITE = 6, GREEN = 7, PLAIN = 13 };
+
+void screens(GameImage& img) {
+  Ui ui(img);
+  // 1: the menu. Buttons 104 x 10, 16 rows apart, all at x 108.
+  {
+    std::vector<Rec> buttons;
+    const char* labels[] = {"MUSIC", "MESSAGE", "LIST", "NAME", "NUMBER", "BALLOON", "ANIMATE", "QUIT"};
+    for (int i = 0; i < 8; ++i) {
+      const int16_t y = int16_t(40 + 16 * i);
+      buttons.push_back({BUTTON, RED, ui.text(labels[i]), int16_t(i == 0 ? -40 : i), 108, y, 212, int16_t(y + 10)});
+    }
+    ui.screen(1, 115, ROOT, buttons,
+              {{BOX, GREY, ui.text("UI SAMPLE"), 0, 96, 24, 224, 184},
+               {ITEM, WHITE, ui.buffer("", 19), 0, 104, 168, 216, 176}});  // the line for results
+  }
+  // 2: name entry.
+  ui.screen(2, 60, ROOT, {},
+            {{BOX, DARK, ui.text("YOUR NAME"), 0, 80, 70, 240, 110}, {EDIT_LEFT, WHITE, 0, 0, 96, 88, 224, 96}});
+  // 3: the list: five rows, an edit line, scroll and end buttons.
+  {
+    std::vector<Rec> hot;
+    for (int16_t k = 0; k < 5; ++k) hot.push_back({ROW, GREEN, 0, int16_t(k + 1), 72, int16_t(52 + 10 * k), 184, int16_t(60 + 10 * k)});
+    hot.push_back({BUTTON, RED, ui.text("PG UP"), -8, 72, 116, 140, 128});
+    hot.push_back({BUTTON, RED, ui.text("TAKE"), -3, 72, 140, 140, 152});
+    hot.push_back({BUTTON, RED, ui.text("PG DN"), -9, 180, 116, 248, 128});
+    hot.push_back({BUTTON, RED, ui.text("BACK"), -4, 180, 140, 248, 152});
+    hot.push_back({BUTTON, RED, ui.text("UP"), -7, 200, 52, 248, 62});
+    hot.push_back({BUTTON, RED, ui.text("DOWN"), -10, 200, 70, 248, 80});
+    hot.push_back({BUTTON, RED, ui.text("EDIT"), -6, 200, 88, 248, 98});
+    ui.screen(3, 40, ROOT, hot,
+              {{BOX, GREY, ui.text("CARS FOR SALE"), 0, 64, 20, 256, 168},
+               {ITEM, WHITE, ui.buffer("", 30), 0, 72, 34, 248, 42}});
+  }
+  // 12: number entry.
+  ui.screen(12, 70, ROOT, {},
+            {{BOX, BLUE, ui.text("ADD DOLLARS"), 0, 80, 70, 240, 110}, {ITEM, WHITE, ui.buffer("", 17), 0, 112, 88, 208, 96}});
+  // 24: a hint while an edit line is typed into.
+  ui.screen(24, 75, ROOT, {}, {{CENTRED, PLAIN, ui.text("TYPE, THEN RETURN"), 0, 104, 174, 216, 184}});
+  // 29: the message dialog shows the text field at DS:0x291F.
+  ui.screen(29, 20, ROOT, {{BUTTON, RED, ui.text("OK"), 1, 136, 100, 184, 112}},
+            {{BOX, WHITE, 0, 0, 60, 70, 260, 120}, {CENTRED, WHITE, int16_t(0x291F - TEXT_POOL), 0, 64, 76, 256, 92}});
+  // 32: the alarm dialog, records 277-282, drawn 80 rows further down.
+  ui.screen(32, 277, ROOT, {{BUTTON, RED, ui.text("OK"), 1, 136, 60, 184, 72}},
+            {{BOX, RED, ui.text("THE GAME SAYS"), 0, 30, 10, 290, 80},
+             {CENTRED, RED, int16_t(0x293E - TEXT_POOL), 0, 34, 24, 286, 34},
+             {CENTRED, RED, int16_t(0x2967 - TEXT_POOL), 0, 34, 38, 286, 48},
+             {TEXT, RED, ui.text("!"), 0, 36, 12, 44, 20}});
+  ui.screen_table();
+
+  // The dialogs' text fields, written by the game.
+  img.ds_zero(0x290C, 2, "text entry's held flag");
+  img.ds_zero(0x291F, 0x2981 - 0x291F, "dialog text fields");
+}
+
+}  // namespace
+
+const std::map<int, std::string>& sample_ui_key_lists() {
+  static const std::map<int, std::string> lists = [] {
+    std::map<int, std::string> m;
+    auto pairs = [](std::initializer_list<std::pair<uint8_t, uint8_t>> p) {
+      std::string s;
+      for (auto [make, entry] : p) {
+        s.push_back(char(make));
+        s.push_back(char(entry));
+      }
+      return s;
+    };
+    // The list: arrows and page keys scroll, Return takes, Escape leaves, E edits.
+    m[3] = pairs({{0x48, command(-7)}, {0x50, command(-10)}, {0x49, command(-8)}, {0x51, command(-9)},
+                  {0x1C, command(-3)}, {0x01, command(-4)}, {0x12, command(-6)}});
+    // The dialogs: Return and Escape answer them; M answers the alarm too
+    // (the demo's end asks for it).
+    m[29] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}});
+    m[32] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}, {0x32, command(-21)}});
+    return m;
+  }();
+  return lists;
+}
+
+void sample_ui(GameImage& img) {
+  screens(img);
+
+  // The messages the toolkit's sample screen shows, and the entries of its list.
+  message(img, 0x0010, 1, {"HELLO THERE!", "A BALLOON SPEAKS."});
+  message(img, 0x0030, 0, {"SAMPLE"});
+  message(img, 0x0040, 0, {"HELLO FROM A DIALOG."});
+  const char* cars[] = {"ZEPHYRA 58", "KORV 440", "STRATA GT", "VOLANTE 6",
+                        "MARLO SPORT", "TURBINA 59", "ORLOV V8", "PELICAN 2D"};
+  for (int i = 0; i < 8; ++i) message(img, uint16_t(0x0100 + 0x10 * i), 0, {cars[i]});
+
+  // Balloon styles 1-3 (style 0 would overlap the picture placement words):
+  // picture, lines, x, y, width, height, text x and y offsets, a spare word.
+  words(img, uint16_t(STYLES + STYLE_SIZE * 1), {1050, 2, 184, 8, 128, 40, 0, 10, 0}, "balloon style 1");
+  words(img, uint16_t(STYLES + STYLE_SIZE * 2), {1050, 2, 8, 140, 128, 40, 0, 10, 0}, "balloon style 2");
+  words(img, uint16_t(STYLES + STYLE_SIZE * 3), {1050, 3, 96, 80, 128, 40, 0, 6, 0}, "balloon style 3");
+  img.ds_zero(0x04FA, 4, "balloon background");
+
+  // The alarm dialog's second line, its error-stream prefix and the palette
+  // it loads after clearing the screen.
+  img.ds_text(0x0490, "PRESS RETURN OR CLICK OK.", "alarm dialog's second line");
+  img.ds_zero(0x04AA, 2, "alarm prefix");
+  img.ds_bytes(0x04AC, Bytes{0, 4, 2, 3, 4, 5, 6, 7, 8, 12, 10, 11, 12, 13, 14, 15}, "alarm palette");
+  img.ds_zero(0x58EE, 2, "alarm: clear the screen first");
+
+  // Picture placement and the rows a full picture covers (above the status line).
+  img.ds_zero(0x04BE, 4, "picture placement");
+  img.ds_u16(0x04C2, 190, "picture rows");
+
+  // The percentage text: a leading space, room for "-128%", and the text for 0.
+  img.ds_bytes(0x07AA, Bytes{' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "percentage text");
+  img.ds_text(0x07B6, " NEW", "percentage text for 0");
+  img.ds_zero(0x07A8, 2, "whole-screen drawing flag");
+  img.ds_zero(0x09F2, 2, "digits-only flag");
+
+  // Screen animations. Animation 1 blinks a lamp (picture 1051: lit and unlit
+  // halves) at the top right; animation 2 counts 12 down with the tick noise.
+  std::vector<int16_t> cmds(size_t(COMMAND_COUNT) * 3, 0);
+  auto cmd = [&](int i, uint8_t op, uint8_t mode, int16_t a1, int16_t a2) {
+    cmds[size_t(i) * 3] = int16_t(op | mode << 8);
+    cmds[size_t(i) * 3 + 1] = a1;
+    cmds[size_t(i) * 3 + 2] = a2;
+  };
+  cmd(0, 6, 0, -1, 0);      // every other animation stops at once
+  cmd(1, 0, 0, -1, 0);      // animation 1 starts here (its slot while it runs)
+  cmd(2, 8, 0, 1051, 0);    // the lamp
+  cmd(3, 10, 0, 16, 16);    // 16 x 16
+  cmd(4, 9, 2, 296, 4);     // at (296, 4)
+  cmd(5, 2, 1, 0, 0);       // lit
+  cmd(6, 11, 4, 18, 0);     // wait 18 ticks, copy to the shown page
+  cmd(7, 2, 1, 16, 0);      // unlit
+  cmd(8, 11, 4, 18, 5);     // wait 18 ticks, then lit again
+  cmd(10, 0, 0, -1, 0);     // animation 2 starts here
+  cmd(11, 5, 0, 12, 0);     // count 12 down, with the tick noise
+  cmd(12, 11, 0, 4, 0);     // wait 4 ticks
+  cmd(13, 5, 0, 0, 0);      // one down (it ends at 0)
+  cmd(14, 11, 0, 4, 13);    // wait 4 ticks, then again
+  words(img, COMMANDS, cmds, "screen animation commands");
+  std::vector<int16_t> starts(ANIMATIONS, 0);
+  starts[1] = 1;
+  starts[2] = 10;
+  words(img, STARTS, starts, "screen animation starts");
+}
+
+void sample_ui_pictures(Pictures& pics) {
+  // 1050: a speech balloon, white with a black rim and a tail, colour 0 around it.
+  Picture balloon = picture(128, 40, 1);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const bool body = y < 32 && (x - 64) * (x - 64) * 16 + (y - 16) * (y - 16) * 64 < 64 * 64 * 16;
+      const bool tail = y >= 30 && x >= 20 && x < 20 + (40 - y);
+      if (body || tail) balloon.pixels[size_t(y) * 128 + size_t(x)] = 15;
+    }
+  for (int y = 1; y < 39; ++y)
+    for (int x = 1; x < 127; ++x) {
+      auto at = [&](int i, int j) { return balloon.pixels[size_t(j) * 128 + size_t(i)]; };
+      if (at(x, y) == 15 && (at(x - 1, y) == 0 || at(x + 1, y) == 0 || at(x, y - 1) == 0 || at(x, y + 1) == 0))
+        balloon.pixels[size_t(y) * 128 + size_t(x)] = 8;
+    }
+  pics.set(1050, balloon);
+  // 1051: a lamp, lit (yellow) on the left, unlit (brown) on the right, on dark grey.
+  Picture lamp = picture(32, 16, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int cx = x < 16 ? 8 : 24, d = (x - cx) * (x - cx) + (y - 8) * (y - 8);
+      lamp.pixels[size_t(y) * 32 + size_t(x)] = d < 30 ? (x < 16 ? 14 : 6) : 8;
+    }
+  pics.set(1051, lamp);
+}
+
+}  // namespace kxgen
