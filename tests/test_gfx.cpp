@@ -64,7 +64,7 @@ TEST_F(Video, GfxInitSetsUpPagesColoursAndPalette) {
   ds_ui_depth.set(3);
   ds_hotspot_bottom.set(9);
   ds_first_hotspot.set(9);
-  ds_last_answer.set(9);
+  ds_wd(ds_hotspot_id.off, 9);
   ds_cursor_state.set(7);
   ega_show_page(2);
   gfx_init(PAGE0_HEADER, PAGE1_HEADER);
@@ -100,7 +100,7 @@ TEST_F(Video, GfxInitSetsUpPagesColoursAndPalette) {
   EXPECT_EQ(ds_rd(uint16_t(ds_ui_depth.off + 4)), 0u);
   EXPECT_EQ(ds_hotspot_bottom.get(), 0);
   EXPECT_EQ(ds_first_hotspot.get(), 0);
-  EXPECT_EQ(ds_last_answer.get(), 0u);
+  EXPECT_EQ(ds_rd(ds_hotspot_id.off), 0u);
   // Pages 2 and 3: page 1's header with the planes at 4000h and 6000h.
   EXPECT_EQ(ds_page2.get(), PAGE2_HEADER);
   EXPECT_EQ(ds_page3.get(), PAGE3_HEADER);

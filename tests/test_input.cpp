@@ -451,8 +451,8 @@ TEST_F(Keyboard, UiWaitResults) {
     ds_wait_for_input.set(c.wait_for_input);
     ds_balloon_up.set(c.balloon);
     ds_speaker_owner.set(c.music_key);
-    ds_active_rect_set.set(c.active_rect);
-    ds_active_x0.set(10), ds_active_x1.set(21), ds_active_y0.set(30), ds_active_y1.set(31);
+    ds_ui_depth.set(c.active_rect);
+    ds_hotspot_left.set(10), ds_hotspot_right.set(21), ds_hotspot_top.set(30), ds_hotspot_bottom.set(31);
     ds_hotspot_id.set(0x1234);
     uint32_t t = ds_ticks.get();
     EXPECT_EQ(ui_wait(3), c.result) << c.what;
@@ -467,7 +467,7 @@ TEST_F(Keyboard, UiWaitResults) {
   }
   ds_wait_for_input.set(0);
   ds_balloon_up.set(0);
-  ds_active_rect_set.set(0);
+  ds_ui_depth.set(0);
   modules_init();
 }
 

@@ -110,7 +110,7 @@ TEST_F(Ui, AScreenIsDrawnFromItsRecordChain) {
   EXPECT_EQ(ds_ui_drawn_box.get(1), 10);
   EXPECT_EQ(ds_ui_drawn_box.get(2), 260);
   EXPECT_EQ(ds_ui_drawn_box.get(3), 150);
-  EXPECT_EQ(ds_active_x1.get(), int16_t(0xFFFF)) << "the hotspot cache is empty";
+  EXPECT_EQ(ds_hotspot_right.get(), int16_t(0xFFFF)) << "the hotspot cache is empty";
 
   const farptr page = drawing_page();
   const Colours box = scheme_colours(2), white = scheme_colours(6), green = scheme_colours(7), red = scheme_colours(3);
@@ -238,10 +238,10 @@ TEST_F(Ui, HitTestAndTheRegionItsAnswerHolds) {
     if (c.id == 0) {
       EXPECT_EQ(ds_hotspot_record.get(), 0);
     }
-    EXPECT_EQ(ds_active_x0.get(), c.x0) << c.x << "," << c.y;
-    EXPECT_EQ(ds_active_x1.get(), c.x1) << c.x << "," << c.y;
-    EXPECT_EQ(ds_active_y0.get(), c.y0) << c.x << "," << c.y;
-    EXPECT_EQ(ds_active_y1.get(), c.y1) << c.x << "," << c.y;
+    EXPECT_EQ(ds_hotspot_left.get(), c.x0) << c.x << "," << c.y;
+    EXPECT_EQ(ds_hotspot_right.get(), c.x1) << c.x << "," << c.y;
+    EXPECT_EQ(ds_hotspot_top.get(), c.y0) << c.x << "," << c.y;
+    EXPECT_EQ(ds_hotspot_bottom.get(), c.y1) << c.x << "," << c.y;
   }
   EXPECT_EQ(hotspot_at(100, 35), 2);
   EXPECT_EQ(ds_hotspot_record.get(), ui_record(323));
@@ -254,10 +254,10 @@ TEST_F(Ui, HitTestAndTheRegionItsAnswerHolds) {
   ui_push(SCREEN_A);
   EXPECT_EQ(ds_first_hotspot.get(), 0);
   EXPECT_EQ(hotspot_at(5, 5), 0);
-  EXPECT_EQ(ds_active_x0.get(), -1);
-  EXPECT_EQ(ds_active_x1.get(), 1000);
-  EXPECT_EQ(ds_active_y0.get(), -1);
-  EXPECT_EQ(ds_active_y1.get(), 1000);
+  EXPECT_EQ(ds_hotspot_left.get(), -1);
+  EXPECT_EQ(ds_hotspot_right.get(), 1000);
+  EXPECT_EQ(ds_hotspot_top.get(), -1);
+  EXPECT_EQ(ds_hotspot_bottom.get(), 1000);
 }
 
 // ---- Modal menus and dialogs ---------------------------------------------------------------

@@ -34,8 +34,8 @@ void take_click_position() {
 }
 
 bool in_active_rect(int16_t x, int16_t y) {
-  return ds_active_rect_set.get() != 0 && ds_active_x0.get() <= x && x < ds_active_x1.get() &&
-         ds_active_y0.get() <= y && y < ds_active_y1.get();
+  return ds_ui_depth.get() != 0 && ds_hotspot_left.get() <= x && x < ds_hotspot_right.get() &&
+         ds_hotspot_top.get() <= y && y < ds_hotspot_bottom.get();
 }
 
 void print_status(uint16_t text) { status_print(-1, text, 0); }
@@ -396,7 +396,7 @@ void input_reset() {
 
 void click_clear() {
   ds_pointer_moved.set(1);
-  ds_active_x1.set(-1);
+  ds_hotspot_right.set(-1);
   ds_hotspot_id.set(0x7D00);
   ds_click.set(0);
   ds_click2.set(0);

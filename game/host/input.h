@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/mem.h"
+#include "ui/ui_menu.h"  // the screen stack and the hotspot cache
 
 // ---- Mouse and joystick state -------------------------------------------------------
 inline constexpr DsVar<int16_t> ds_mouse_motion_x{0x05E2};  // pointer motion of the last poll
@@ -42,14 +43,6 @@ inline constexpr DsVar<uint16_t> ds_balloon_up{0x05DE};      // a speech balloon
 inline constexpr DsVar<uint16_t> ds_demo_ended{0x06A4};      // 99 once a demo ended with Escape ran out
 inline constexpr DsArray<uint8_t, 3> ds_cycle_colours{0x0698};  // palette registers 6-8 while cycling
 inline constexpr DsVar<uint16_t> ds_palette_cycling{0x4BC8};
-// The active rectangle and the last hotspot hit.
-inline constexpr DsVar<uint16_t> ds_active_rect_set{0x8B8E};
-inline constexpr DsVar<int16_t> ds_active_x0{0x8B90};
-inline constexpr DsVar<int16_t> ds_active_x1{0x8B92};
-inline constexpr DsVar<int16_t> ds_active_y0{0x8B94};
-inline constexpr DsVar<int16_t> ds_active_y1{0x8B96};
-inline constexpr DsVar<uint16_t> ds_hotspot_record{0x8BA8};  // DS offset of the last hotspot hit
-inline constexpr DsVar<uint16_t> ds_hotspot_id{0x8BAA};
 // The text pool of the UI records: a record's text (a hotspot's hint) is at this + its word 4.
 inline constexpr uint16_t UI_TEXT_POOL = 0x239E;
 // The status texts ui_wait writes.

@@ -36,10 +36,10 @@ class Walk {
 bool drawable_type(int16_t type) { return type >= 1 && type <= UI_TYPE_LAST; }
 
 void cache_clear() {
-  ds_active_x0.set(-1);
-  ds_active_x1.set(-1);
-  ds_active_y0.set(-1);
-  ds_active_y1.set(-1);
+  ds_hotspot_left.set(-1);
+  ds_hotspot_right.set(-1);
+  ds_hotspot_top.set(-1);
+  ds_hotspot_bottom.set(-1);
 }
 
 void box_reset() {
@@ -258,10 +258,10 @@ void ui_sort_records(int16_t first, int16_t count) {
 uint16_t hotspot_at(int16_t x, int16_t y) {
   const uint16_t first = ds_first_hotspot.get();
   if (first == 0) {
-    ds_active_x0.set(-1);
-    ds_active_x1.set(1000);
-    ds_active_y0.set(-1);
-    ds_active_y1.set(1000);
+    ds_hotspot_left.set(-1);
+    ds_hotspot_right.set(1000);
+    ds_hotspot_top.set(-1);
+    ds_hotspot_bottom.set(1000);
     ds_hotspot_record.set(0);
     ds_hotspot_id.set(0);
     return 0;
@@ -287,10 +287,10 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
       if (y >= b) top = std::max(top, b);
       if (y >= reach && y < b) {
         if (type == UI_GROUP) continue;  // inside the group: its records follow
-        ds_active_x0.set(l);
-        ds_active_x1.set(r);
-        ds_active_y0.set(t);
-        ds_active_y1.set(b);
+        ds_hotspot_left.set(l);
+        ds_hotspot_right.set(r);
+        ds_hotspot_top.set(t);
+        ds_hotspot_bottom.set(b);
         ds_hotspot_record.set(rec);
         const uint16_t id = uint16_t(ui_field(rec, UI_ID));
         ds_hotspot_id.set(id);
@@ -299,10 +299,10 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
     }
     if (type == UI_GROUP) next = ui_record(ui_field(rec, UI_ID));  // past the group
   }
-  ds_active_x0.set(left);
-  ds_active_x1.set(right);
-  ds_active_y0.set(top);
-  ds_active_y1.set(bottom);
+  ds_hotspot_left.set(left);
+  ds_hotspot_right.set(right);
+  ds_hotspot_top.set(top);
+  ds_hotspot_bottom.set(bottom);
   ds_hotspot_record.set(0);
   ds_hotspot_id.set(0);
   return 0;

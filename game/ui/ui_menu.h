@@ -44,6 +44,16 @@ inline constexpr DsArray<uint16_t, UI_STACK_MAX> ds_ui_stack{0x8B86};
 inline constexpr DsVar<uint16_t> ds_ui_open{0x8EFE};          // the open screen, 0 for none
 inline constexpr DsVar<uint16_t> ds_ui_whole{0x07A8};         // FFFFh while a whole screen is drawn
 inline constexpr DsArray<int16_t, 4> ds_ui_drawn_box{0x6C56};  // least left, top, greatest right, bottom
+// The screen stack's depth (0-4); while a screen is open the input loop also
+// reads it as "the hotspot cache holds": the region in which the last answer
+// holds, and the last hotspot hit.
+inline constexpr DsVar<uint16_t> ds_ui_depth{0x8B8E};
+inline constexpr DsVar<int16_t> ds_hotspot_left{0x8B90};
+inline constexpr DsVar<int16_t> ds_hotspot_right{0x8B92};
+inline constexpr DsVar<int16_t> ds_hotspot_top{0x8B94};
+inline constexpr DsVar<int16_t> ds_hotspot_bottom{0x8B96};
+inline constexpr DsVar<uint16_t> ds_hotspot_record{0x8BA8};  // DS offset of the last hotspot hit
+inline constexpr DsVar<uint16_t> ds_hotspot_id{0x8BAA};      // its identifier, the last answer
 inline constexpr DsVar<int16_t> ds_ui_root_text{0x8BAC};
 inline constexpr DsVar<uint8_t> ds_ui_no_selection{0x8B98};   // the root is of type 3
 inline constexpr DsVar<uint16_t> ds_ui_counted_first{0x8B9A}; // the first record of type 13
@@ -51,7 +61,7 @@ inline constexpr DsVar<uint16_t> ds_ui_counted{0x8B9C};
 inline constexpr DsVar<uint16_t> ds_ui_edit_line{0x8BA2};     // the first item record (types 7, 8)
 inline constexpr DsVar<uint8_t> ds_ui_edit_left{0x8BA4};      // that record is of type 7
 // The screen stack depth and the hotspot cache (gfx.h: ds_ui_depth; input.h:
-// ds_active_x0..y1, ds_hotspot_record, ds_hotspot_id) and the first hotspot
+// ds_hotspot_left..y1, ds_hotspot_record, ds_hotspot_id) and the first hotspot
 // (gfx.h: ds_first_hotspot) are shared with the input loop.
 
 // Longest chain of records that is followed before it counts as endless.

@@ -113,7 +113,7 @@ void gfx_init(farptr page0, farptr page1) {
   ds_cursor_state.set(1);
   ds_hotspot_bottom.set(0);
   ds_first_hotspot.set(0);
-  ds_last_answer.set(0);
+  ds_wd(ds_hotspot_id.off, 0);  // the last answer and the word after it
   ds_wd(ds_ui_depth.off, 0);
   ds_wd(uint16_t(ds_ui_depth.off + 4), 0);
   ds_page_ptrs.set(0, page0);
@@ -167,7 +167,7 @@ void gfx_screen_mode(uint16_t mode) {
       ds_draw_page.set(ds_saved_shown_page.get());
       ds_two_pages.set(0);
       status_init(90);
-      if (ds_race_flag.get()) status_label(ds_status_text_ref.get());
+      if (ds_race_running.get()) status_label(ds_status_text_ref.get());
       break;
     default:
       break;

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "host/timer.h"
 #include "machine/mem.h"
+#include "ui/ui_menu.h"
 
 // ---- Adapter and pages --------------------------------------------------------------
 inline constexpr DsVar<uint16_t> ds_video_mode{0x8236};       // -2 (0xFFFE) selects EGA everywhere
@@ -57,11 +59,7 @@ inline constexpr DsVar<farptr> ds_font_ptr{0x6918};  // the font as text widths 
 inline constexpr DsVar<uint32_t> ds_anim_slots{0x7568};
 inline constexpr uint16_t ANIM_SLOT_BYTES = 44, ANIM_SLOT_COUNT = 5;
 inline constexpr DsVar<uint32_t> ds_car_point4{0x8266};     // a pair of words of the car drawing
-inline constexpr DsVar<uint16_t> ds_ui_depth{0x8B8E};       // screen stack depth, then the hotspot cache
-inline constexpr DsVar<uint16_t> ds_hotspot_bottom{0x8B96};
 inline constexpr DsVar<uint16_t> ds_first_hotspot{0x8BA6};
-inline constexpr DsVar<uint32_t> ds_last_answer{0x8BAA};
-inline constexpr DsVar<uint8_t> ds_race_flag{0x8ACA};       // nonzero while a race runs
 inline constexpr DsVar<uint16_t> ds_status_text_ref{0x49DE};  // DS offset of the status label's text
 
 // ---- Native callers' blit rectangles --------------------------------------------------------
