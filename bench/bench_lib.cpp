@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/lib.h"
+#include "common/sample_start.h"
 #include "gen/kxgen.h"
 #include "host/host.h"
 #include "machine/dos.h"
@@ -26,20 +27,10 @@ struct SampleLibs {
   SampleLibs() {
     char tmpl[] = "/tmp/kx-bench-XXXXXX";
     dir = mkdtemp(tmpl);
-    char err[256];
-    if (!kxgen::write_sample_folder(dir, {}) || !mem_load_exe((dir + "/KX.EXE").c_str(), err, sizeof err)) std::abort();
+    if (!kxgen::write_sample_folder(dir, {})) std::abort();
+    sample_load_game();
     modules_init();
-    vga_mode_0d();
-    dos_init();
-    mem_pools_init();
-    arena_init();
-    ds_gfx_planes.set(4);
-    ds_gfx_pixel_shift.set(3);
-    host_set_game_dir(dir.c_str());
-    lib_open_all(0, 2);
-    lib_read_dir(1);
-    lib_read_dir(2);
-    ds_pic_buffer.set(far_alloc(PIC_BUFFER_SIZE, 1));
+    sample_open_libraries(dir);
   }
   ~SampleLibs() {
     dos_close_all();

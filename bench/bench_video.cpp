@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/sample_start.h"
 #include "gen/kxgen.h"
 #include "host/clock.h"
 #include "machine/codeptr.h"
@@ -25,23 +26,9 @@ void start_graphics() {
   if (done) return;
   done = true;
   host_clock_set_virtual(true);
-  kxgen::GameImage img;
-  kxgen::sample_game(img);
-  const std::string path = (std::filesystem::temp_directory_path() / "kx_bench_video.exe").string();
-  char err[256] = "";
-  if (!kxgen::write_file(path, kxgen::build_exe(img).bytes) || !mem_load_exe(path.c_str(), err, sizeof err)) {
-    std::fprintf(stderr, "cannot load the sample game: %s\n", err);
-    std::exit(1);
-  }
-  std::filesystem::remove(path);
-  dos_init();
-  mem_pools_init();
-  arena_init();
-  codeptr_clear();
-  video_register_codeptrs();
-  ega_install_vectors();
-  vga_mode_0d();
-  gfx_init(PAGE0_HEADER, PAGE1_HEADER);
+  sample_load_game();
+  sample_start_dos();
+  sample_start_graphics();
 }
 
 uint32_t next(uint32_t& seed) {

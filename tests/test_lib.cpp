@@ -13,6 +13,7 @@
 #include "machine/memory.h"
 #include "machine/modules.h"
 #include "machine/pending.h"
+#include "common/sample_start.h"
 #include "support/run.h"
 #include "support/sample.h"
 #include "video/vga.h"
@@ -47,19 +48,9 @@ class Lib : public testing::Test {
     ASSERT_TRUE(write_sample_folder(dir.path(), {}));
     load_sample_game();
     modules_init();
-    vga_mode_0d();
-    dos_init();
-    mem_pools_init();
-    arena_init();
-    ds_gfx_planes.set(4);
-    ds_gfx_pixel_shift.set(3);
-    host_set_game_dir(dir.path().c_str());
-    lib_open_all(0, 2);
-    lib_read_dir(1);
-    lib_read_dir(2);
-    ds_pic_buffer.set(far_alloc(PIC_BUFFER_SIZE, 1));
-    sample_pictures(pics);
     modules.fatal_message = answer_at_once;
+    sample_open_libraries(dir.path());
+    sample_pictures(pics);
   }
   void TearDown() override { dos_close_all(); }
 

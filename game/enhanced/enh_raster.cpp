@@ -582,7 +582,7 @@ void classify(const uint8_t* const* r, uint8_t* blocks, int n) {
     for (int x = 0; x < n; x += 8) {
       const u16x8 a = load<u16x8>(r[0] + 2 * x), b = load<u16x8>(r[1] + 2 * x);
       const u16x8 lo = a & 0xFF;
-      const u16x8 code = (a == b) & (lo == (a >> 8)) ? lo : mixed;
+      const u16x8 code = ((a == b) & (lo == (a >> 8))) ? lo : mixed;
       store(blocks + x, __builtin_convertvector(code, u8x8));
     }
   } else if constexpr (A == 4) {

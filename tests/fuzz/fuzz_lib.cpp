@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/lib.h"
+#include "common/sample_start.h"
 #include "gen/kxgen.h"
 #include "host/host.h"
 #include "machine/dos.h"
@@ -35,11 +36,9 @@ void prepare() {
   char tmpl[] = "/tmp/kx-fuzz-XXXXXX";
   dir = mkdtemp(tmpl);
   if (!kxgen::write_sample_folder(dir, {})) std::abort();
-  char err[256];
-  if (!mem_load_exe((dir + "/KX.EXE").c_str(), err, sizeof err)) std::abort();
+  sample_load_game();
   auto image = mem_span_lin(0, MEM_SIZE);
   loaded.assign(image.begin(), image.end());
-  host_set_game_dir(dir.c_str());
 }
 }  // namespace
 
@@ -53,17 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(loaded.begin(), loaded.end(), mem_span_lin(0, MEM_SIZE).begin());
   modules_init();
   modules.fatal_message = stop;
-  vga_mode_0d();
-  dos_init();
-  mem_pools_init();
-  arena_init();
-  ds_gfx_planes.set(4);
-  ds_gfx_pixel_shift.set(3);
   try {
-    lib_open_all(0, 2);
-    lib_read_dir(1);
-    lib_read_dir(2);
-    ds_pic_buffer.set(far_alloc(PIC_BUFFER_SIZE, 1));
+    sample_open_libraries(dir);
     for (int slot = 0; slot < PIC_SLOTS; ++slot) {
       uint16_t n = uint16_t(slot < LIB1_MAX ? slot + 1 : slot + 991);
       uint16_t w = 0, h = 0;

@@ -7,6 +7,7 @@
 #include "machine/memory.h"
 #include "machine/modules.h"
 #include "machine/startup.h"
+#include "common/sample_start.h"
 #include "support/sample.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
@@ -20,16 +21,9 @@ void Video::SetUp() {
   host_set_tick_handler(nullptr);
   load_sample_game();
   modules_init();
-  dos_init();
-  mem_pools_init();
-  arena_init();
-  codeptr_clear();
-  video_register_codeptrs();
-  ega_install_vectors();
   ega_init();
-  vga_mode_0d();
-  ds_vga_adapter.set(1);
-  gfx_init(PAGE0_HEADER, PAGE1_HEADER);
+  sample_start_dos();
+  sample_start_graphics();
 }
 
 void Video::TearDown() {

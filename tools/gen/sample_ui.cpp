@@ -244,7 +244,7 @@ void sample_ui(GameImage& img) {
 
   // Screen animations. Animation 1 blinks a lamp (picture 1051: lit and unlit
   // halves) at the top right; animation 2 counts 12 down with the tick noise.
-  std::vector<int16_t> cmds(size_t(COMMAND_COUNT) * 3, 0);
+  std::vector<int16_t> cmds(size_t(COMMAND_COUNT) * COMMAND_SIZE / 2, 0);
   auto cmd = [&](int i, uint8_t op, uint8_t mode, int16_t a1, int16_t a2) {
     cmds[size_t(i) * 3] = int16_t(op | mode << 8);
     cmds[size_t(i) * 3 + 1] = a1;

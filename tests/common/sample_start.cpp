@@ -1,0 +1,66 @@
+#include "common/sample_start.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/lib.h"
+#include "host/host.h"
+#include "machine/codeptr.h"
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "machine/startup.h"
+#include "video/drv_ega.h"
+#include "video/gfx.h"
+#include "video/vga.h"
+
+std::string sample_load(const kxgen::GameImage& img, const kxgen::ExeOptions& opt) {
+  std::string path = (std::filesystem::temp_directory_path() / "kx-sample-XXXXXX").string();
+  int fd = mkstemp(path.data());
+  if (fd < 0) return "cannot make a scratch file";
+  close(fd);
+  std::string why;
+  char err[256] = "";
+  bool ok = kxgen::write_file(path, kxgen::build_exe(img, opt).bytes, &why) && mem_load_exe(path.c_str(), err, sizeof err);
+  std::filesystem::remove(path);
+  return ok ? "" : why.empty() ? err : why;
+}
+
+void sample_load_game() {
+  kxgen::GameImage img;
+  kxgen::sample_game(img);
+  std::string err = sample_load(img);
+  if (!err.empty()) {
+    std::fprintf(stderr, "cannot load the sample game: %s\n", err.c_str());
+    std::exit(1);
+  }
+}
+
+void sample_start_dos() {
+  vga_mode_0d();
+  dos_init();
+  mem_pools_init();
+  arena_init();
+}
+
+void sample_start_graphics() {
+  codeptr_clear();
+  video_register_codeptrs();
+  ega_install_vectors();
+  vga_mode_0d();
+  ds_vga_adapter.set(1);
+  gfx_init(PAGE0_HEADER, PAGE1_HEADER);
+}
+
+void sample_open_libraries(const std::string& dir) {
+  sample_start_dos();
+  ds_gfx_planes.set(4);
+  ds_gfx_pixel_shift.set(3);
+  host_set_game_dir(dir.c_str());
+  lib_open_all(0, 2);
+  lib_read_dir(1);
+  lib_read_dir(2);
+  ds_pic_buffer.set(far_alloc(PIC_BUFFER_SIZE, 1));
+}

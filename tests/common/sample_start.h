@@ -1,0 +1,24 @@
+// The generated sample game, run in-process by the tests, the benchmarks and
+// the fuzz targets: loaded through the real loader and brought up as far as
+// each of them needs, in the start-up's own order.
+#pragma once
+
+#include <string>
+
+#include "gen/kxgen.h"
+
+// Builds img's executable, writes it to a scratch file and loads it into the
+// machine image. Returns "" or the loader's message.
+std::string sample_load(const kxgen::GameImage& img, const kxgen::ExeOptions& opt = {});
+// The whole sample game loaded; a failure stops the process.
+void sample_load_game();
+// The card in its mode (so that transfers into video memory land in the
+// planes), the DOS services, the pools and the work arena.
+void sample_start_dos();
+// The video driver's bindings and vectors, the adapter driven as a VGA, and
+// gfx_init with the executable's screen pages.
+void sample_start_graphics();
+// With the sample folder written to dir: the DOS side up, and the picture
+// libraries opened and both directories read as the start-up does, with the
+// shared decode buffer allocated.
+void sample_open_libraries(const std::string& dir);
