@@ -10,7 +10,7 @@ constexpr uint32_t TEXT_LIMIT = 0x10000;
 // Widths and precisions beyond this are read but do not grow the output further.
 constexpr size_t MAX_FIELD = 255;
 
-struct Spec {
+struct Conversion {
   bool left = false, zero = false, plus = false, space = false;
   size_t width = 0;
   bool has_precision = false;
@@ -20,7 +20,7 @@ struct Spec {
 };
 
 // Reads a conversion from s[pos] (just after the '%'); false when it is not one we know.
-bool parse_spec(const std::string& s, size_t& pos, Spec& sp) {
+bool parse_conversion(const std::string& s, size_t& pos, Conversion& sp) {
   size_t p = pos;
   for (; p < s.size(); ++p) {
     const char c = s[p];
@@ -63,7 +63,7 @@ std::string digits_of(uint32_t v, unsigned base, bool upper) {
 }
 
 // The converted argument, before padding to the width.
-std::string convert(const Spec& sp, const FmtArg& a, std::string& sign) {
+std::string convert(const Conversion& sp, const FmtArg& a, std::string& sign) {
   if (sp.conv == 's') {
     const uint32_t n = sp.has_precision ? uint32_t(sp.precision) : TEXT_LIMIT;
     return mem_string(a.text, n);
@@ -103,8 +103,8 @@ std::string ui_format_text(const std::string& format, std::span<const FmtArg> ar
       continue;
     }
     size_t pos = i + 1;
-    Spec sp;
-    const bool known = parse_spec(format, pos, sp);
+    Conversion sp;
+    const bool known = parse_conversion(format, pos, sp);
     const bool wants_text = sp.conv == 's';
     if (!known || next >= args.size() || (args[next].kind == FmtArg::TEXT) != wants_text) {
       // Not one of ours: the '%' stands for itself and the rest follows as text.
