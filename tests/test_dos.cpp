@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,25 @@ TEST_F(Dos, FarHeapUsesAllOfConventionalMemory) {
   for (size_t i = 1; i < blocks.size(); ++i) EXPECT_NE(blocks[i], blocks[i - 1]);
 }
 
+TEST_F(Dos, NearHeapStaysBelowTheStackAtTheTopOfDgroup) {
+  while (crt_fmalloc(4000) != 0 && ds_heap_segs.get(0) == 0) {
+  }  // conventional memory is used up: DGROUP's own heap takes over
+  auto top = mem_span_lin(fp_lin(ds_ptr(0xFC00)), 0x400);
+  std::fill(top.begin(), top.end(), uint8_t(0x5A));
+  // Sizes whose block would end, or whose free rest would begin, in the
+  // scratch data at the top of DGROUP (rectangles at DS:0xFF00).
+  int near = 0;
+  for (uint32_t size : {0x5EF4u, 0x5000u, 0x4000u}) {
+    farptr p = crt_fmalloc(size);
+    if (fp_seg(p) != DGROUP_SEG) continue;
+    ++near;
+    EXPECT_LE(fp_off(p) + size, 0xFC00u) << size;
+  }
+  EXPECT_GT(near, 0);
+  EXPECT_TRUE(std::all_of(top.begin(), top.end(), [](uint8_t b) { return b == 0x5A; }))
+      << "the near heap wrote into DS:0xFC00-0xFFFF";
+}
+
 TEST_F(Dos, CorruptHeapIsFatalNotAHang) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   farptr a = crt_fmalloc(100);
@@ -230,6 +250,22 @@ TEST_F(Dos, TransfersAtSegmentAndImageEnds) {
 
   EXPECT_EQ(lib_seek(12, 0), DOS_INVALID_HANDLE);
   EXPECT_EQ(dos_read(2, ds_ptr(0x9400), 1, &n), DOS_INVALID_HANDLE) << "a standard handle is not a file";
+}
+
+TEST_F(Dos, ReadsAndWritesFollowOneAnotherOnAHandle) {
+  write("DODAVO2.SAV", "abcdefghijkl");
+  uint16_t h, n;
+  ASSERT_EQ(dos_open(name("DODAVO2.SAV"), 2, &h), DOS_OK);
+  ASSERT_EQ(dos_read(h, ds_ptr(0x9400), 4, &n), DOS_OK);
+  mem_put_string(ds_ptr(0x9410), "WXYZ");
+  ASSERT_EQ(dos_write(h, ds_ptr(0x9410), 4, &n), DOS_OK) << "a write straight after a read";
+  EXPECT_EQ(n, 4);
+  ASSERT_EQ(dos_read(h, ds_ptr(0x9400), 4, &n), DOS_OK) << "and a read straight after the write";
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(mem_string(ds_ptr(0x9400), 4), "ijkl");
+  ASSERT_EQ(dos_close(h), DOS_OK);
+  std::ifstream in(dir.file("DODAVO2.SAV"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abcdWXYZijkl");
 }
 
 TEST_F(Dos, WriteThatCannotReachTheDiskIsAnError) {

@@ -62,6 +62,9 @@ enum HandleState : uint8_t { FREE = 0, RESERVED = 1, OPEN = 2 };
 struct Handle {
   HandleState state = FREE;
   std::FILE* file = nullptr;
+  // The last transfer was a read. A C stream needs a seek between a read and
+  // a write (DOS handles do not), so the next write seeks to where it is.
+  bool reading = false;
 };
 Handle handles[DOS_HANDLES];
 bool handles_ready = false;
@@ -122,7 +125,7 @@ uint16_t open_file(const std::string& name, bool create, const char* mode, uint1
   if (exists && !is_regular(path)) return dos_fail(not_there);
   std::FILE* f = std::fopen(path.c_str(), mode);
   if (!f) return dos_fail(not_there);
-  handles[h] = {OPEN, f};
+  handles[h] = {OPEN, f, false};
   *handle = uint16_t(h);
   return DOS_OK;
 }
@@ -222,6 +225,7 @@ uint16_t dos_read(uint16_t handle, farptr buffer, uint16_t count, uint16_t* done
     std::span<uint8_t> dst = mem_span_lin(fp_lin(buffer), count);
     n = std::fread(dst.data(), 1, dst.size(), h->file);
   }
+  h->reading = true;
   *done = uint16_t(n);
   return DOS_OK;
 }
@@ -229,6 +233,10 @@ uint16_t dos_read(uint16_t handle, farptr buffer, uint16_t count, uint16_t* done
 uint16_t dos_write(uint16_t handle, farptr buffer, uint16_t count, uint16_t* done) {
   Handle* h = open_handle(handle);
   if (!h) return dos_fail(DOS_INVALID_HANDLE);
+  if (h->reading) {
+    h->reading = false;
+    if (std::fseek(h->file, 0, SEEK_CUR) != 0) return dos_fail(DOS_ACCESS_DENIED);
+  }
   size_t want, n;
   if (in_video_segment(buffer)) {
     std::vector<uint8_t> tmp(count);

@@ -21,7 +21,10 @@ constexpr uint16_t H_ROVER = 0, H_FIRST = 2, H_TOP = 6, H_NEXT = 8, H_BLOCKS = 1
 constexpr uint16_t END_MARK = 0xFFFE;
 constexpr uint16_t FREE_BIT = 1;
 constexpr uint16_t NEAR_HEAP_START = 0xA000;  // above all of DGROUP's fixed data
-constexpr uint16_t NEAR_HEAP_TOP = 0xFFF0;
+// DS:0xFC00 and up is the DOS program's stack, where native code keeps its
+// scratch data (blit rectangles, number and money texts): the near heap stops
+// below it.
+constexpr uint16_t NEAR_HEAP_TOP = 0xFBFE;  // its end marker is the last word below
 
 struct Region {
   uint16_t seg, base;  // header at seg:base
@@ -95,8 +98,8 @@ farptr search_region(const Region& r, uint16_t need) {
 }
 
 void init_region(const Region& r, uint16_t top) {
-  r.wr(H_ROVER, H_BLOCKS);
-  r.wr(H_FIRST, H_BLOCKS);
+  r.wr(H_ROVER, r.first());
+  r.wr(H_FIRST, r.first());
   r.wr(4, 0);
   r.wr(H_TOP, top);
   r.wr(H_NEXT, 0);
