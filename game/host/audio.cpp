@@ -70,7 +70,7 @@ void end_sample() {
   s.lp_z = s.lp_z + LOW_PASS * (y - s.lp_z);
   double v = std::clamp(s.lp_z * GAIN, -32767.0, 32767.0);
   s.r_buf[s.r_n++] = int16_t(v);  // toward zero
-  if (s.r_n == BUF_SAMPLES) host_audio_flush();
+  if (s.r_n == BUF_SAMPLES) audio_flush();
   s.r_sample_end += SAMPLE_UNITS;
   s.r_acc = 0;
 }
@@ -120,7 +120,7 @@ void dump_append(const int16_t* samples, int n) {
 void host_port61(uint8_t value) {
   uint64_t now = host_timeline_now();
   if (listener) listener(SpeakerOp::port61, value, now);
-  host_render_to(now);
+  render_to(now);
   bool was = gate();
   s.port61 = value;
   if (!was && gate()) {
@@ -137,20 +137,20 @@ void host_audio_set_listener(SpeakerListener f) { listener = f; }
 
 void host_pit2_divisor(uint32_t d) {
   if (listener) listener(SpeakerOp::divisor, d, host_timeline_now());
-  host_render_to(host_timeline_now());
+  render_to(host_timeline_now());
   s.pit2_latch = d ? d : 65536;
 }
 
 void host_speaker_source(bool music) {
   if (listener) listener(SpeakerOp::source, music, host_timeline_now());
   if (music == s.src_music) return;
-  host_render_to(host_timeline_now());
+  render_to(host_timeline_now());
   s.src_music = music;
   s.vol_now = music ? s.vol_music : s.vol_effects;
 }
 
 void host_set_volumes(int music, int effects) {
-  host_render_to(host_timeline_now());
+  render_to(host_timeline_now());
   s.vol_music = std::clamp(music, 0, 100);
   s.vol_effects = std::clamp(effects, 0, 100);
   s.vol_now = s.src_music ? s.vol_music : s.vol_effects;
@@ -158,7 +158,7 @@ void host_set_volumes(int music, int effects) {
 
 // ---- Rendering -------------------------------------------------------------------
 
-void host_render_to(uint64_t tl) {
+void render_to(uint64_t tl) {
   const uint64_t end = tl * AUDIO_RATE;
   while (s.r_pos < end) {
     uint64_t stop = std::min(end, s.r_sample_end);
@@ -194,7 +194,7 @@ AudioQueue host_audio_queue_action(int queued_bytes) {
   return AudioQueue::append;
 }
 
-void host_audio_flush() {
+void audio_flush() {
   if (s.r_n == 0) return;
   if (s.dump_f) dump_append(s.r_buf, s.r_n);
   if (SDL_AudioStream* stream = host_audio_stream()) {
@@ -243,8 +243,8 @@ void host_audio_dump_open(const char* path) {
 
 void host_audio_dump_finish() {
   if (!s.dump_f) return;
-  host_render_to(host_timeline_now());
-  host_audio_flush();
+  render_to(host_timeline_now());
+  audio_flush();
   write_wav_header();
   std::fclose(s.dump_f);
   s.dump_f = nullptr;

@@ -23,9 +23,9 @@ void host_set_volumes(int music, int effects);
 
 // ---- Rendering, the stream and the WAV copy --------------------------------
 // Renders the speaker up to timeline position tl (PIT clocks).
-void host_render_to(uint64_t tl);
+void render_to(uint64_t tl);
 // Hands the rendered samples to the WAV copy and the audio stream.
-void host_audio_flush();
+void audio_flush();
 // Opens the WAV copy (a copy already open is finished first).
 void host_audio_dump_open(const char* path);
 // Renders up to the timeline, flushes, writes the final header and closes.

@@ -118,12 +118,12 @@ void apply_vsync() {
 void run_tick() {
   h.ticks_run += 1;
   uint64_t pos = std::max(h.tl_tick + h.pit_div, h.tl_now);
-  host_render_to(pos);
+  render_to(pos);
   h.tl_now = h.tl_tick = pos;
   h.in_tick = true;
   if (h.tick_handler) h.tick_handler();
   h.in_tick = false;
-  host_audio_flush();
+  audio_flush();
 }
 
 // Runs the ticks that fell due, at most half a second's worth; a longer

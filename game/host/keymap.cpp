@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-const KeyAction key_actions[KEY_ACTIONS] = {
+const KeyAction actions[KEY_ACTIONS] = {
     {"gas", 0x148},       {"brake", 0x150},    {"steer_left", 0x14B}, {"steer_right", 0x14D},
     {"shift", 0x39},      {"gear_up", 0x1E},   {"gear_down", 0x2C},   {"sound", 0x1D},
 };
@@ -43,7 +43,7 @@ bool parse_item(const std::string& item) {
   if (errno || *end != '\0') return false;
   if (!(v <= 0x7F || (v >= 0x100 && v <= 0x17F))) return false;
   for (int a = 0; a < KEY_ACTIONS; ++a) {
-    if (name == key_actions[a].name) {
+    if (name == actions[a].name) {
       current[a] = keycode(v);
       return true;
     }
@@ -85,10 +85,10 @@ int keymap_map(keycode code, bool down, keycode* out) {
     if (!active) return -1;
     for (int a = 0; a < KEY_ACTIONS; ++a)
       if (current[a] != 0 && current[a] == code) {
-        *out = keycode(key_actions[a].default_code | 0x80);
+        *out = keycode(actions[a].default_code | 0x80);
         return 1;
       }
-    for (const KeyAction& a : key_actions)
+    for (const KeyAction& a : actions)
       if (a.default_code == code) return 0;
     return -1;
   }
@@ -103,12 +103,12 @@ int keymap_map(keycode code, bool down, keycode* out) {
   }
   for (int a = 0; a < KEY_ACTIONS; ++a) {
     if (current[a] != 0 && current[a] == code) {
-      entry = key_actions[a].default_code;
+      entry = actions[a].default_code;
       *out = entry;
       return 1;
     }
   }
-  for (const KeyAction& a : key_actions) {
+  for (const KeyAction& a : actions) {
     if (a.default_code == code) {
       entry = kSwallowed;
       return 0;
@@ -126,7 +126,7 @@ void keymap_focus_lost() {
 keycode keymap_current(int action) { return action >= 0 && action < KEY_ACTIONS ? current[action] : 0; }
 
 void keymap_reset() {
-  for (int a = 0; a < KEY_ACTIONS; ++a) current[a] = key_actions[a].default_code;
+  for (int a = 0; a < KEY_ACTIONS; ++a) current[a] = actions[a].default_code;
   keymap_focus_lost();
   active = false;
 }

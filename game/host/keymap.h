@@ -11,7 +11,7 @@ struct KeyAction {
   keycode default_code;
 };
 inline constexpr int KEY_ACTIONS = 8;
-extern const KeyAction key_actions[KEY_ACTIONS];
+extern const KeyAction actions[KEY_ACTIONS];
 
 // Parses a NAME=CODE,... list; items before the first bad one stay applied.
 bool keymap_parse(const char* list);
