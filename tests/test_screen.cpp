@@ -228,7 +228,10 @@ TEST_F(Ui, StatusLineLabelFieldsAndMoney) {
   EXPECT_EQ(ds_status_label_w.get(), 88);
   EXPECT_EQ(ds_status_field_w.get(), 160);
   EXPECT_EQ(ds_status_text_row.get(), 191);
-  scheme_load(STATUS_SCHEME);
+  // The status colours (scheme 11) are left loaded.
+  const Colours status = colours_save();
+  for (uint16_t i = 0; i < SCHEME_BYTES; ++i)
+    EXPECT_EQ(status.b[i], ds_rb(uint16_t(ds_settings_block.get() + SCHEME_BYTES * STATUS_SCHEME + i))) << i;
   const int fg = ds_text_fg.get(), fill = ds_fill_colour.get();
   scheme_load(1);
   for (farptr page : {drawing_page(), shown_page()}) EXPECT_EQ(count_colour(page, 0, 190, 320, 10, fill), 3200);

@@ -42,10 +42,10 @@ int ega_line_compare() { return model.line_compare; }
 
 void ega_set_palette_reg(unsigned index, uint8_t value) {
   if (index > 16) return;
-  if (model.palette[index] != value) model.dirty = true;
-  model.palette[index] = value;
+  if (model.palette_reg[index] != value) model.dirty = true;
+  model.palette_reg[index] = value;
 }
-uint8_t ega_get_palette_reg(unsigned index) { return index > 16 ? 0 : model.palette[index]; }
+uint8_t ega_get_palette_reg(unsigned index) { return index > 16 ? 0 : model.palette_reg[index]; }
 
 void ega_touch() { model.dirty = true; }
 void ega_set_layer(int mode) { model.layer = mode; }
@@ -94,7 +94,7 @@ bool ega_compose(uint32_t* frame) {
   if (!model.dirty && !model.enh_shown) return false;
   model.dirty = false;
   uint32_t colours[16];
-  for (int k = 0; k < 16; ++k) colours[k] = ega_colour(model.palette[k]);  // the overscan is not shown
+  for (int k = 0; k < 16; ++k) colours[k] = ega_colour(model.palette_reg[k]);  // the overscan is not shown
   const int s = model.scale;
   const size_t pitch = size_t(320) * s;
   const int split = std::min(model.line_compare, 200);

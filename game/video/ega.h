@@ -32,7 +32,7 @@ struct Model {
   uint8_t fg[0x10000]{};       // per video offset, the pixels the enhanced view keeps as foreground
   uint16_t start_addr = 0;
   int line_compare = 200;  // first screen row taken from offset 0; 200: no split
-  uint8_t palette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
+  uint8_t palette_reg[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
                          0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
   bool dirty = true;  // something visible changed since the last composed frame
   int scale = 1;

@@ -44,7 +44,7 @@ inline constexpr DsVar<uint8_t> ds_line_colour{0x8245};
 inline constexpr DsVar<uint8_t> ds_frame_style{0x8246};
 
 // ---- Palettes -----------------------------------------------------------------------------
-inline constexpr DsBytes<16> ds_palette_start{0x0440};  // the normal palette's shadow, then one more byte
+inline constexpr DsBytes<17> ds_palette_start{0x0440};  // the normal palette's shadow, then one more byte
 inline constexpr DsBytes<16> ds_palette_dark{0x0452};
 inline constexpr DsBytes<17> ds_palette_alt{0x0462};    // exchanged with the shadow by pal_shadow_swap
 inline constexpr DsVar<uint8_t> ds_overscan{0x8248};

@@ -265,13 +265,13 @@ void status_init(int16_t row) {
   ds_status_label_w.set(STATUS_LABEL_W);
   ds_status_field_w.set(STATUS_FIELD_W);
   ds_status_text_row.set(int16_t(row + 1));
-  const Colours c = colours_save();
+  // The status colours stay loaded afterwards (unlike status_print, which puts
+  // the caller's colours back).
   scheme_load(STATUS_SCHEME);
   screen_hide();
   fill_rect(drawing_page(), 0, row, 320, STATUS_ROWS);
   screen_show();
   screen_mirror(0, row, 319, int16_t(row + STATUS_ROWS - 1));
-  colours_restore(c);
 }
 
 void status_print(int16_t x, uint16_t text, int16_t width) {
