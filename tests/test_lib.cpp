@@ -196,6 +196,44 @@ TEST_F(Lib, LoadListInOrderStopsAtTheFirstThatDoesNotFit) {
   EXPECT_EQ(far_rd(pic_slot(3), PIC_DATA), 0u);
 }
 
+// Selecting a library whose file is closed closes the other one and opens
+// it, prompting for its disk before each retry; the fourth failure ends.
+namespace {
+std::vector<std::string> g_prompts;
+std::string g_restore_from, g_restore_to;
+uint16_t prompt_and_restore(farptr text) {
+  g_prompts.push_back(mem_string(text, 4096));
+  if (g_prompts.size() == 2) std::filesystem::rename(g_restore_from, g_restore_to);
+  return 0x0D;
+}
+}  // namespace
+
+TEST_F(Lib, ReopeningALibraryPromptsForItsDisk) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  dos_close(ds_lib2_handle.get());
+  ds_lib2_handle.set(0);
+  g_prompts.clear();
+  g_restore_from = dir.file("LIB2.away"), g_restore_to = dir.file("LIB2");
+  std::filesystem::rename(g_restore_to, g_restore_from);
+  modules.fatal_message = prompt_and_restore;
+  lib_select(1000);
+  ASSERT_EQ(g_prompts.size(), 2u);
+  EXPECT_EQ(g_prompts[0], "Insert disk 3 into drive C and press a key.");
+  EXPECT_EQ(ds_lib1_handle.get(), 0) << "only one library is open";
+  EXPECT_NE(ds_lib2_handle.get(), 0);
+  EXPECT_EQ(ds_sel_handle.get(), ds_lib2_handle.off);
+  EXPECT_EQ(ds_sel_count.get(), ds_lib2_count.off);
+  EXPECT_EQ(ds_sel_other_handle.get(), ds_lib1_handle.off);
+  expect_decodes(3);  // back to LIB1
+  EXPECT_EQ(ds_lib2_handle.get(), 0);
+  expect_decodes(1000);
+
+  std::filesystem::remove(dir.file("LIB1"));
+  modules.fatal_message = answer_at_once;
+  EXPECT_EXIT(lib_select(1), testing::ExitedWithCode(3),
+              "(message: Insert disk 1 into drive C and press a key.\n){3}$");
+}
+
 TEST_F(Lib, PictureNumbersOutsideTheTableAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (uint16_t n : {0, 278, 999, 1268, 65535})
@@ -246,6 +284,15 @@ TEST_F(Lib, HallOfFameCountsFromTheFileAreBounded) {
   std::filesystem::remove(dir.file("KXHALL.DAT"));
   hall_load();
   EXPECT_EQ(ds_hall_count.get(), 0) << "no file: an empty hall";
+
+  // A count beyond the table is saved as the entries the file holds.
+  for (auto [count, saved] : {std::pair<int16_t, int16_t>{12, 10}, {-3, 0}}) {
+    ds_hall_count.set(count);
+    hall_save();
+    Bytes file = slurp(dir.file("KXHALL.DAT"));
+    ASSERT_EQ(file.size(), 2u + 23u * uint16_t(saved)) << count;
+    EXPECT_EQ(int16_t(file[0] | file[1] << 8), saved) << count;
+  }
 }
 
 TEST_F(Lib, FailedHallWriteKeepsTheOldFile) {

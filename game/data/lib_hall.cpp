@@ -82,9 +82,12 @@ void hall_save() {
     hall_unscramble();
     platform_exit_failure();
   }
+  // The file's count word must match the entries written after it, or a
+  // reader of the file finds it short.
   int16_t count = ds_hall_count.get();
   if (count < 0) count = 0;
   if (count > HALL_ENTRIES) count = HALL_ENTRIES;
+  ds_hall_count.set(count);
   bool ok = dos_write(h, ds_hall_count.ptr(), 2, &n) == DOS_OK && n == 2;
   for (int16_t i = 0; ok && i < count; ++i)
     ok = dos_write(h, fp_add(ds_hall_table.ptr(), uint16_t(i * HALL_ENTRY_SIZE)), HALL_ENTRY_SIZE, &n) == DOS_OK &&
