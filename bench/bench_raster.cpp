@@ -59,14 +59,14 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // A sprite: an upright shape with a transparent surround, colours by row.
 struct Sprite {
   std::vector<uint8_t> px;
-  EnhImage img;
+  enh_image img;
   Sprite(int w, int h, uint8_t base) : px(size_t(w) * h, ENH_TRANSPARENT) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
         if (dx * dx + dy * dy * 0.6 < 0.9) px[size_t(y) * w + x] = uint8_t((base + y / 6 + x / 9) & 15);
       }
-    img = EnhImage{w, h, px.data()};
+    img = enh_image{w, h, px.data()};
   }
 };
 

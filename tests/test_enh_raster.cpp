@@ -43,10 +43,10 @@ void paint_sky_source() {
 
 struct Image {
   std::vector<uint8_t> px;
-  EnhImage img;
+  enh_image img;
   Image(int w, int h, int seed) : px(size_t(w) * h) {
     for (int i = 0; i < w * h; ++i) px[size_t(i)] = (i * 7 + seed) % 5 == 0 ? ENH_TRANSPARENT : uint8_t((i + seed) & 15);
-    img = EnhImage{w, h, px.data()};
+    img = enh_image{w, h, px.data()};
   }
 };
 
@@ -87,7 +87,7 @@ class Reference {
       for (int x = int(std::ceil(lo - 0.5)); x < int(std::ceil(hi - 0.5)); ++x) put(x, y, c);
     }
   }
-  void image(const EnhImage& im, double x0, double y0, double x1, double y1) {
+  void image(const enh_image& im, double x0, double y0, double x1, double y1) {
     const bool mirror = x0 > x1;
     if (mirror) std::swap(x0, x1);
     const double X0 = x0 * s_, X1 = x1 * s_, Y0 = (y0 - 18) * s_, Y1 = (y1 - 18) * s_;
@@ -346,7 +346,7 @@ TEST_F(EnhRaster, RowLimitAndKeptPixelsStayClassic) {
 TEST_F(EnhRaster, TransparentImagePixelsKeepWhatIsBelow) {
   use(1, 1);
   std::vector<uint8_t> px = {ENH_TRANSPARENT, 7, 7, ENH_TRANSPARENT};
-  const EnhImage img{2, 2, px.data()};
+  const enh_image img{2, 2, px.data()};
   enh_raster_begin();
   enh_fill_rows(18, 102, 3);
   enh_draw_image(&img, 10, 20, 12, 22);
@@ -363,7 +363,7 @@ TEST_F(EnhRaster, CommandsThatAddNothing) {
   use(1, 2);
   const double xs[9] = {10, 20, 30, 40, 50, 60, 70, 80, 90}, ys[9] = {20, 30, 20, 30, 20, 30, 20, 30, 20};
   std::vector<uint8_t> px(4, 1);
-  const EnhImage img{2, 2, px.data()}, empty{0, 2, px.data()};
+  const enh_image img{2, 2, px.data()}, empty{0, 2, px.data()};
   const double nan = std::nan(""), inf = INFINITY;
   enh_raster_begin();
   const int base = enh_raster_detail::commands();
@@ -403,7 +403,7 @@ TEST_F(EnhRaster, FarOffNumbersAreClamped) {
 
   const double xs[3] = {-1e300, 1e300, 160}, ys[3] = {-1e300, -1e300, 1e300};
   std::vector<uint8_t> px(4, 2);
-  const EnhImage img{2, 2, px.data()};
+  const enh_image img{2, 2, px.data()};
   for (double scroll : {1e300, -1e300, 3e15, -7.5e9, 1.7e308}) {
     SCOPED_TRACE(scroll);
     for (bool town : {false, true}) {

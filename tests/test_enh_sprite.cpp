@@ -72,7 +72,7 @@ TEST_F(EnhSprite, PlanarBitmapWithAndWithoutMask) {
     const farptr data = fp_make(SEG, 0x0200);
     // 13 pixels need 2 bytes a row; rows of 3 bytes leave one unused.
     const farptr h = header(0x0100, 13, 5, 3, data, mask);
-    const EnhImage* img = enh_image_bitmap(fp_seg(h), fp_off(h));
+    const enh_image* img = enh_image_bitmap(fp_seg(h), fp_off(h));
     ASSERT_NE(img, nullptr);
     ASSERT_EQ(img->width, 13);
     ASSERT_EQ(img->height, 5);
@@ -125,7 +125,7 @@ TEST_F(EnhSprite, VideoAreas) {
     int x, y, w, h;
   } cases[] = {{0x4000, 17, 102, 45, 20}, {0x0000, 0, 0, 320, 1}, {0xFFD0, 3, 1, 30, 3}, {0x2000, -5, 2, 12, 2}};
   for (const Case& c : cases) {
-    const EnhImage* img = enh_image_vram(c.page, c.x, c.y, c.w, c.h);
+    const enh_image* img = enh_image_vram(c.page, c.x, c.y, c.w, c.h);
     ASSERT_NE(img, nullptr);
     for (int i = 0; i < c.h; ++i)
       for (int j = 0; j < c.w; ++j)
@@ -140,7 +140,7 @@ TEST_F(EnhSprite, VideoAreas) {
 TEST_F(EnhSprite, KeysAndSizesFindTheSameImage) {
   const farptr data = fp_make(SEG, 0x0200);
   const farptr h = header(0x0100, 16, 2, 2, data, 0);
-  const EnhImage* first = enh_image_bitmap(SEG, 0x0100);
+  const enh_image* first = enh_image_bitmap(SEG, 0x0100);
   ASSERT_NE(first, nullptr);
   const std::vector<uint8_t> pixels(first->pixels, first->pixels + 32);
   mem_fill(data, 0xFF, 16);  // the source changes, the cached image does not
@@ -149,14 +149,14 @@ TEST_F(EnhSprite, KeysAndSizesFindTheSameImage) {
   EXPECT_EQ(enh_images_count(), 1);
 
   far_ww(h, BM_WIDTH, 15);  // same place, another size: another image
-  const EnhImage* narrower = enh_image_bitmap(SEG, 0x0100);
+  const enh_image* narrower = enh_image_bitmap(SEG, 0x0100);
   ASSERT_NE(narrower, nullptr);
   EXPECT_NE(narrower, first);
   EXPECT_EQ(narrower->pixels[0], 15);
   EXPECT_EQ(enh_images_count(), 2);
 
   // A video area and a bitmap with the same numbers are different images.
-  const EnhImage* area = enh_image_vram(0x0100, 0, 0, 15, 2);
+  const enh_image* area = enh_image_vram(0x0100, 0, 0, 15, 2);
   EXPECT_NE(area, narrower);
   EXPECT_EQ(enh_image_vram(0x0100, 0, 0, 15, 2), area);
   EXPECT_EQ(enh_images_count(), 3);

@@ -112,11 +112,11 @@ void build_tables() {
 // ---- Worker pool -------------------------------------------------------------------
 
 struct Pool {
-  int n = 1;  // workers in all, the game thread (worker 0) counted
-  std::atomic<bool> running{false};
-  SDL_Thread* thread[ENH_MAX_WORKERS]{};
-  SDL_Semaphore* start[ENH_MAX_WORKERS]{};
-  SDL_Semaphore* done[ENH_MAX_WORKERS]{};
+  int num_workers = 1;  // workers in all, the game thread (worker 0) counted
+  std::atomic<bool> workers_running{false};
+  SDL_Thread* worker_threads[ENH_MAX_WORKERS]{};
+  SDL_Semaphore* sem_start[ENH_MAX_WORKERS]{};
+  SDL_Semaphore* sem_done[ENH_MAX_WORKERS]{};
   bool started_once = false;
   bool exit_registered = false;
 };
@@ -194,39 +194,39 @@ struct FrameCtx {
   uint32_t flat[256]; // the frame pixel of a block of samples all of one colour index
   float level;        // 4095 / (aa x aa)
 };
-FrameCtx ctx;
+FrameCtx frame_ctx;
 
 void worker_body(int w);
 
 int SDLCALL worker_main(void* arg) {
   const int i = int(reinterpret_cast<intptr_t>(arg));
   for (;;) {
-    SDL_WaitSemaphore(pool.start[i]);
-    if (!pool.running.load(std::memory_order_acquire)) return 0;
+    SDL_WaitSemaphore(pool.sem_start[i]);
+    if (!pool.workers_running.load(std::memory_order_acquire)) return 0;
     worker_body(i);
-    SDL_SignalSemaphore(pool.done[i]);
+    SDL_SignalSemaphore(pool.sem_done[i]);
   }
 }
 
 void start_pool(int n) {
   n = std::clamp(n, 1, ENH_MAX_WORKERS);
-  pool.running.store(true, std::memory_order_release);
-  pool.n = 1;
+  pool.workers_running.store(true, std::memory_order_release);
+  pool.num_workers = 1;
   for (int i = 1; i < n; ++i) {
-    pool.start[i] = SDL_CreateSemaphore(0);
-    pool.done[i] = pool.start[i] ? SDL_CreateSemaphore(0) : nullptr;
+    pool.sem_start[i] = SDL_CreateSemaphore(0);
+    pool.sem_done[i] = pool.sem_start[i] ? SDL_CreateSemaphore(0) : nullptr;
     char name[32];
     std::snprintf(name, sizeof name, "enh_worker_%d", i);
-    pool.thread[i] = pool.done[i] ? SDL_CreateThread(worker_main, name, reinterpret_cast<void*>(intptr_t(i)))
-                                  : nullptr;
-    if (!pool.thread[i]) {
+    pool.worker_threads[i] =
+        pool.sem_done[i] ? SDL_CreateThread(worker_main, name, reinterpret_cast<void*>(intptr_t(i))) : nullptr;
+    if (!pool.worker_threads[i]) {
       std::fprintf(stderr, "enhanced view: worker thread %d failed: %s\n", i, SDL_GetError());
-      if (pool.start[i]) SDL_DestroySemaphore(pool.start[i]);
-      if (pool.done[i]) SDL_DestroySemaphore(pool.done[i]);
-      pool.start[i] = pool.done[i] = nullptr;
+      if (pool.sem_start[i]) SDL_DestroySemaphore(pool.sem_start[i]);
+      if (pool.sem_done[i]) SDL_DestroySemaphore(pool.sem_done[i]);
+      pool.sem_start[i] = pool.sem_done[i] = nullptr;
       break;
     }
-    pool.n = i + 1;
+    pool.num_workers = i + 1;
   }
 }
 
@@ -563,8 +563,8 @@ template <int A>
 inline uint32_t average(const uint8_t* const* r, size_t col) {
   v4f sum = {0, 0, 0, 0};
   for (int a = 0; a < A; ++a)
-    for (int k = 0; k < A; ++k) sum += ctx.lin[r[a][col + k]];
-  v4i q = __builtin_convertvector(sum * ctx.level, v4i);
+    for (int k = 0; k < A; ++k) sum += frame_ctx.lin[r[a][col + k]];
+  v4i q = __builtin_convertvector(sum * frame_ctx.level, v4i);
   q = q < 0 ? 0 : q;
   q = q > 4095 ? 4095 : q;
   return uint32_t(rs.to_srgb[q[0]]) << 16 | uint32_t(rs.to_srgb[q[1]]) << 8 | rs.to_srgb[q[2]];
@@ -610,7 +610,7 @@ void classify(const uint8_t* const* r, uint8_t* blocks, int n) {
 template <int A>
 inline void resolve_span(const uint8_t* const* r, const uint8_t* blocks, uint32_t* out, int x0, int x1) {
   if constexpr (A == 1) {
-    for (int x = x0; x < x1; ++x) out[x] = ctx.flat[r[0][x]];
+    for (int x = x0; x < x1; ++x) out[x] = frame_ctx.flat[r[0][x]];
   } else {
     int x = x0;
     // Eight pixels of one colour index at a time where the blocks allow.
@@ -619,17 +619,17 @@ inline void resolve_span(const uint8_t* const* r, const uint8_t* blocks, uint32_
       std::memcpy(&v, blocks + x, 8);
       const uint8_t c = uint8_t(v);
       if (c != MIXED && v == c * 0x0101010101010101ull) {
-        std::fill_n(out + x, 8, ctx.flat[c]);
+        std::fill_n(out + x, 8, frame_ctx.flat[c]);
         continue;
       }
       for (int k = x; k < x + 8; ++k) {
         const uint8_t ck = blocks[k];
-        out[k] = ck != MIXED ? ctx.flat[ck] : average<A>(r, size_t(k) * A);
+        out[k] = ck != MIXED ? frame_ctx.flat[ck] : average<A>(r, size_t(k) * A);
       }
     }
     for (; x < x1; ++x) {
       const uint8_t c = blocks[x];
-      out[x] = c != MIXED ? ctx.flat[c] : average<A>(r, size_t(x) * A);
+      out[x] = c != MIXED ? frame_ctx.flat[c] : average<A>(r, size_t(x) * A);
     }
   }
 }
@@ -643,12 +643,12 @@ void resolve_stripe(int cy0, int cy1, Scratch& sc) {
   uint8_t* blocks = sc.blocks.data();
   for (int y = cy0; y < cy1; ++y) {
     uint8_t keep[EGA_ROW_BYTES];  // pixels the classic picture keeps
-    const uint16_t off = uint16_t(ctx.page_start + EGA_ROW_BYTES * y);
+    const uint16_t off = uint16_t(frame_ctx.page_start + EGA_ROW_BYTES * y);
     for (int b = 0; b < EGA_ROW_BYTES; ++b) keep[b] = written[uint16_t(off + b)] | fg[uint16_t(off + b)];
     for (int j = 0; j < R; ++j) {
       const uint8_t* r[A];
       for (int a = 0; a < A; ++a) r[a] = rs.buf + size_t((y - ENH_BAND_TOP) * s + j * A + a) * bw;
-      uint32_t* out = ctx.frame + size_t(y * R + j) * pitch;
+      uint32_t* out = frame_ctx.frame + size_t(y * R + j) * pitch;
       if constexpr (A > 1) classify<A>(r, blocks, 320 * R);
       for (int b = 0; b < EGA_ROW_BYTES; ++b) {
         const uint8_t kb = keep[b];
@@ -701,18 +701,18 @@ void fit_scratch(Scratch& sc) {
 void worker_body(int w) {
   fit_scratch(scratch[w]);
   int c0 = 0, c1 = 0;
-  enh_raster_detail::stripe(w, ctx.workers, &c0, &c1);
-  if (ctx.draw) {
+  enh_raster_detail::stripe(w, frame_ctx.workers, &c0, &c1);
+  if (frame_ctx.draw) {
     const int y0 = (c0 - ENH_BAND_TOP) * rs.s, y1 = std::min((c1 - ENH_BAND_TOP) * rs.s, rs.bh);
     if (y0 < y1) draw_stripe(w, y0, y1);
   }
-  if (ctx.resolve) {
-    const int last = std::min(ctx.rows, c1);
+  if (frame_ctx.resolve) {
+    const int last = std::min(frame_ctx.rows, c1);
     if (c0 < last) resolve_stripe(c0, last, scratch[w]);
   }
 }
 
-void setup_buffer() {
+void enh_buf_setup() {
   const int s = rs.res_scale * rs.aa;
   if (s == rs.s && rs.buf) return;
   std::free(rs.buf);
@@ -779,17 +779,17 @@ void enh_raster_init() {
 }
 
 void enh_raster_shutdown() {
-  if (!pool.running.load(std::memory_order_relaxed)) return;
-  pool.running.store(false, std::memory_order_release);
-  for (int i = 1; i < pool.n; ++i) SDL_SignalSemaphore(pool.start[i]);
-  for (int i = 1; i < pool.n; ++i) {
-    SDL_WaitThread(pool.thread[i], nullptr);
-    pool.thread[i] = nullptr;
-    SDL_DestroySemaphore(pool.start[i]);
-    SDL_DestroySemaphore(pool.done[i]);
-    pool.start[i] = pool.done[i] = nullptr;
+  if (!pool.workers_running.load(std::memory_order_relaxed)) return;
+  pool.workers_running.store(false, std::memory_order_release);
+  for (int i = 1; i < pool.num_workers; ++i) SDL_SignalSemaphore(pool.sem_start[i]);
+  for (int i = 1; i < pool.num_workers; ++i) {
+    SDL_WaitThread(pool.worker_threads[i], nullptr);
+    pool.worker_threads[i] = nullptr;
+    SDL_DestroySemaphore(pool.sem_start[i]);
+    SDL_DestroySemaphore(pool.sem_done[i]);
+    pool.sem_start[i] = pool.sem_done[i] = nullptr;
   }
-  pool.n = 1;
+  pool.num_workers = 1;
 }
 
 int enh_raster_set_workers(int n) {
@@ -799,16 +799,16 @@ int enh_raster_set_workers(int n) {
     pool.exit_registered = true;
     std::atexit(shutdown_at_exit);
   }
-  return pool.n;
+  return pool.num_workers;
 }
 
-int enh_raster_workers() { return pool.n; }
+int enh_raster_workers() { return pool.num_workers; }
 
 // ---- Scene -----------------------------------------------------------------------------------
 
 void enh_raster_begin() {
   enh_images_frame_begin();
-  setup_buffer();
+  enh_buf_setup();
   refresh_sky_source();
   cmd_count = 0;
   cmd_dropped = false;
@@ -862,7 +862,7 @@ void enh_fill_poly(const double* xs, const double* ys, int n, uint8_t colour) {
   if (Cmd* c = add(CMD_POLY)) c->poly = p;
 }
 
-void enh_draw_image(const EnhImage* image, double x0, double y0, double x1, double y1) {
+void enh_draw_image(const enh_image* image, double x0, double y0, double x1, double y1) {
   if (!image || image->width <= 0 || image->height <= 0 || !image->pixels) return;
   if (!finite(x0, y0, x1, y1) || y0 >= y1 || x0 == x1) return;
   ImageCmd im{};
@@ -924,20 +924,21 @@ bool run(uint32_t* frame, const uint32_t* colours, int n, uint16_t page_start, i
   n = std::clamp(n, 0, 256);
   for (int i = 0; i < 256; ++i) {
     const uint32_t c = i < n ? colours[i] : 0;
-    ctx.lin[i] = v4f{rs.to_lin[(c >> 16) & 0xFF], rs.to_lin[(c >> 8) & 0xFF], rs.to_lin[c & 0xFF], 0};
+    frame_ctx.lin[i] = v4f{rs.to_lin[(c >> 16) & 0xFF], rs.to_lin[(c >> 8) & 0xFF], rs.to_lin[c & 0xFF], 0};
   }
-  ctx.level = 4095.0f / float(rs.aa * rs.aa);
-  for (int i = 0; i <= n && i < 256; ++i) ctx.flat[i] = flat_pixel(uint8_t(i));
-  std::fill(ctx.flat + std::min(n + 1, 256), ctx.flat + 256, ctx.flat[std::min(n, 255)]);  // all black
-  ctx.frame = frame;
-  ctx.page_start = page_start;
-  ctx.rows = std::min(rows, ENH_BAND_TOP + ENH_BAND_ROWS);
-  ctx.workers = pool.n;
-  ctx.draw = draw;
-  ctx.resolve = resolve;
-  for (int i = 1; i < ctx.workers; ++i) SDL_SignalSemaphore(pool.start[i]);
+  frame_ctx.level = 4095.0f / float(rs.aa * rs.aa);
+  for (int i = 0; i <= n && i < 256; ++i) frame_ctx.flat[i] = flat_pixel(uint8_t(i));
+  // All black beyond the colours given.
+  std::fill(frame_ctx.flat + std::min(n + 1, 256), frame_ctx.flat + 256, frame_ctx.flat[std::min(n, 255)]);
+  frame_ctx.frame = frame;
+  frame_ctx.page_start = page_start;
+  frame_ctx.rows = std::min(rows, ENH_BAND_TOP + ENH_BAND_ROWS);
+  frame_ctx.workers = pool.num_workers;
+  frame_ctx.draw = draw;
+  frame_ctx.resolve = resolve;
+  for (int i = 1; i < frame_ctx.workers; ++i) SDL_SignalSemaphore(pool.sem_start[i]);
   worker_body(0);
-  for (int i = 1; i < ctx.workers; ++i) SDL_WaitSemaphore(pool.done[i]);
+  for (int i = 1; i < frame_ctx.workers; ++i) SDL_WaitSemaphore(pool.sem_done[i]);
   return true;
 }
 

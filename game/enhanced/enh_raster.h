@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-struct EnhImage;
+struct enh_image;
 
 inline constexpr int ENH_BAND_TOP = 18;     // the first classic row of the road band
 inline constexpr int ENH_BAND_ROWS = 84;    // classic rows 18..101
@@ -61,7 +61,7 @@ void enh_fill_rect(double x0, double y0, double x1, double y1, uint8_t colour);
 void enh_fill_poly(const double* xs, const double* ys, int n, uint8_t colour);
 // The image scaled to the rectangle; x0 > x1 draws it mirrored. Nothing for
 // a missing image, y0 >= y1 or x0 == x1.
-void enh_draw_image(const EnhImage* image, double x0, double y0, double x1, double y1);
+void enh_draw_image(const enh_image* image, double x0, double y0, double x1, double y1);
 
 // Draws the list on every worker and lays it over the frame: classic rows 18
 // up to `rows` - 1 (rows at most 102), except the pixels whose bit is set in

@@ -11,7 +11,7 @@ namespace {
 
 struct Slot {
   int32_t key = 0;
-  EnhImage image;
+  enh_image image;
 };
 Slot cache[ENH_CACHE_SLOTS];
 int ncache = 0;
@@ -33,7 +33,7 @@ inline void spread_plane(uint8_t* out, uint8_t p, int plane) {
 
 namespace enh_sprite_detail {
 
-EnhImage* cache_slot(int32_t key, int width, int height, bool* fresh) {
+enh_image* cache_slot(int32_t key, int width, int height, bool* fresh) {
   *fresh = false;
   if (width <= 0 || height <= 0) return nullptr;
   for (int i = 0; i < ncache; ++i) {
@@ -46,7 +46,7 @@ EnhImage* cache_slot(int32_t key, int width, int height, bool* fresh) {
   if (!pixels) return nullptr;
   Slot& s = cache[ncache++];
   s.key = key;
-  s.image = EnhImage{width, height, pixels};
+  s.image = enh_image{width, height, pixels};
   *fresh = true;
   return &s.image;
 }
@@ -55,7 +55,7 @@ EnhImage* cache_slot(int32_t key, int width, int height, bool* fresh) {
 
 using enh_sprite_detail::cache_slot;
 
-const EnhImage* enh_image_bitmap(uint16_t seg, uint16_t off) {
+const enh_image* enh_image_bitmap(uint16_t seg, uint16_t off) {
   if (seg == 0 && off == 0) return nullptr;
   const farptr header = fp_make(seg, off);
   const int w = far_rw(header, BM_WIDTH);
@@ -73,7 +73,7 @@ const EnhImage* enh_image_bitmap(uint16_t seg, uint16_t off) {
   if (!fp_null(mask_ptr) && mask + plane > MEM_SIZE) return nullptr;
 
   bool fresh = false;
-  EnhImage* img = cache_slot(int32_t(uint32_t(seg) << 16 | off), w, h, &fresh);
+  enh_image* img = cache_slot(int32_t(uint32_t(seg) << 16 | off), w, h, &fresh);
   if (!img || !fresh) return img;
   const uint8_t* planes = mem_span_lin(data, 4 * plane).data();
   const uint8_t* mp = fp_null(mask_ptr) ? nullptr : mem_span_lin(mask, plane).data();
@@ -92,11 +92,11 @@ const EnhImage* enh_image_bitmap(uint16_t seg, uint16_t off) {
   return img;
 }
 
-const EnhImage* enh_image_vram(uint16_t page, int x, int y, int w, int h) {
+const enh_image* enh_image_vram(uint16_t page, int x, int y, int w, int h) {
   if (w < 1 || w > ENH_IMAGE_MAX_W || h < 1 || h > ENH_IMAGE_MAX_H) return nullptr;
   const uint32_t key = (uint32_t(page) + 320u * uint32_t(y) + uint32_t(x)) ^ 0xFFFF0000u;
   bool fresh = false;
-  EnhImage* img = cache_slot(int32_t(key), w, h, &fresh);
+  enh_image* img = cache_slot(int32_t(key), w, h, &fresh);
   if (!img || !fresh) return img;
   const uint8_t* p[4] = {ega_plane(0), ega_plane(1), ega_plane(2), ega_plane(3)};
   for (int i = 0; i < h; ++i) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // Colour indices 0..15 row by row; ENH_TRANSPARENT marks a pixel not drawn.
-struct EnhImage {
+struct enh_image {
   int32_t width = 0;
   int32_t height = 0;
   uint8_t* pixels = nullptr;
@@ -27,11 +27,11 @@ inline constexpr int ENH_IMAGE_MAX_H = 400;
 // one after another and an optional mask plane whose set bits are
 // transparent. Null for 0:0, a size outside 1..640 x 1..400, row bytes too
 // small for the width, or planes that do not lie inside the machine image.
-const EnhImage* enh_image_bitmap(uint16_t seg, uint16_t off);
+const enh_image* enh_image_bitmap(uint16_t seg, uint16_t off);
 // The rectangle of the EGA planes at (x, y), w x h pixels, of the page that
 // starts at video offset `page`; offsets wrap at 65536 as on the card. Null
 // for a size outside 1..640 x 1..400. Video areas have no transparency.
-const EnhImage* enh_image_vram(uint16_t page, int x, int y, int w, int h);
+const enh_image* enh_image_vram(uint16_t page, int x, int y, int w, int h);
 
 // At the start of each scene: more than ENH_CACHE_KEEP images free them all.
 void enh_images_frame_begin();
@@ -44,5 +44,5 @@ namespace enh_sprite_detail {
 // The slot with this key and size (*fresh = false), else a new slot with
 // uninitialised pixels (*fresh = true); null when all slots are used or the
 // pixels cannot be allocated.
-EnhImage* cache_slot(int32_t key, int width, int height, bool* fresh);
+enh_image* cache_slot(int32_t key, int width, int height, bool* fresh);
 }  // namespace enh_sprite_detail

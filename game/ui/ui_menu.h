@@ -60,9 +60,8 @@ inline constexpr DsVar<uint16_t> ds_ui_counted_first{0x8B9A}; // the first recor
 inline constexpr DsVar<uint16_t> ds_ui_counted{0x8B9C};
 inline constexpr DsVar<uint16_t> ds_ui_edit_line{0x8BA2};     // the first item record (types 7, 8)
 inline constexpr DsVar<uint8_t> ds_ui_edit_left{0x8BA4};      // that record is of type 7
-// The screen stack depth and the hotspot cache (gfx.h: ds_ui_depth; input.h:
-// ds_hotspot_left..y1, ds_hotspot_record, ds_hotspot_id) and the first hotspot
-// (gfx.h: ds_first_hotspot) are shared with the input loop.
+// The input loop reads the hotspot cache and the last answer above; the
+// first hotspot of the open screen is gfx.h's ds_first_hotspot.
 
 // Longest chain of records that is followed before it counts as endless.
 inline constexpr int UI_CHAIN_LIMIT = 1024;
