@@ -221,7 +221,7 @@ void LauncherFrame::CreateMainPage() {
   };
   row("&Folder:", "folder", folder_, "The folder with the original game's files (KX.EXE, LIB1, LIB2, RAD_ERED ...).",
       &LauncherFrame::OnBrowseFolder);
-  row("&Program:", "program", program_, wxString(kGameProgramName) + ", the game.", &LauncherFrame::OnBrowseProgram);
+  row("&Program:", "program", program_, "korvex-enhanced, the game.", &LauncherFrame::OnBrowseProgram);
   box->Add(grid, 0, wxEXPAND | wxALL, FromDIP(kGap));
 
   wxBoxSizer* status_row = new wxBoxSizer(wxHORIZONTAL);

@@ -22,22 +22,28 @@ std::string Upper(std::string s) {
 }
 
 // One listing of a folder: the name as written is tried first, then the first
-// entry whose name matches ignoring case.
+// file (or folder) whose name matches ignoring case. Files and folders are
+// kept apart, so that a folder "Lib1" does not hide a file "lib1".
 class Listing {
  public:
   explicit Listing(const std::string& folder) : folder_(folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       std::string name = it->path().filename().string();
-      by_upper_.emplace(Upper(name), name);  // keeps the first of equal names
+      std::error_code kind;
+      if (it->is_regular_file(kind))
+        files_.emplace(Upper(name), name);  // keeps the first of equal names
+      else if (it->is_directory(kind))
+        folders_.emplace(Upper(name), name);
     }
   }
 
   // The entry's name on disk when it is a file (or, with dir, a folder).
   std::optional<std::string> Find(const std::string& name, bool dir = false) const {
     if (Is(name, dir)) return name;
-    auto it = by_upper_.find(Upper(name));
-    if (it != by_upper_.end() && Is(it->second, dir)) return it->second;
+    const std::map<std::string, std::string>& names = dir ? folders_ : files_;
+    auto it = names.find(Upper(name));
+    if (it != names.end() && Is(it->second, dir)) return it->second;
     return std::nullopt;
   }
 
@@ -49,7 +55,7 @@ class Listing {
   }
 
   std::string folder_;
-  std::map<std::string, std::string> by_upper_;
+  std::map<std::string, std::string> files_, folders_;
 };
 
 FolderReport Report(const std::string& folder, bool look_for_datadisk) {

@@ -73,6 +73,13 @@ TEST(FolderReport, FoldersAreNotFiles) {
   EXPECT_EQ(ReportFolder("").missing, "KX.EXE");
   EXPECT_EQ(ReportFolder(t.file("no such folder")).missing, "KX.EXE");
   EXPECT_EQ(ReportFolder(t.file("RAD_ERED")).missing, "KX.EXE");
+
+  // A file in another case counts even beside folders of the same name.
+  TempDir mixed;
+  Touch(mixed.path(), {"KX.EXE", "LIB2", "RAD_ERED", "lib1"});
+  for (const char* folder : {"Lib1", "lIb1", "liB1", "LIb1", "LiB1", "lIB1", "LIB1"})
+    fs::create_directories(mixed.file(folder));
+  EXPECT_EQ(ReportFolder(mixed.path()).missing, "");
 }
 
 TEST(FolderReport, SavedGamesAreCounted) {

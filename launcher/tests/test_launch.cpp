@@ -1,8 +1,11 @@
 // The game program's command line, the launch description and the start.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -177,4 +180,98 @@ TEST(Play, StartProcessReportsFailures) {
   EXPECT_FALSE(StartProcess({KX_STAND_IN_GAME}, t.file("no folder"), &error));
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(StartProcess({}, t.path(), &error));
+}
+
+namespace {
+
+struct Ran {
+  int exit_code = -1;
+  std::string out;
+};
+
+// Runs argv[0] with argv and waits for it; its standard output is kept.
+Ran RunAndWait(const std::vector<std::string>& argv, const TempDir& t) {
+  std::string out = t.file("stdout.txt");
+  std::vector<char*> args;
+  for (const std::string& s : argv) args.push_back(const_cast<char*>(s.c_str()));
+  args.push_back(nullptr);
+  Ran r;
+  pid_t child = fork();
+  if (child == 0) {
+    if (!freopen(out.c_str(), "wb", stdout)) _exit(126);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  r.out = ReadFile(out);
+  return r;
+}
+
+}  // namespace
+
+// The game program's own parser takes every command line the launcher builds:
+// with --check added at the end it loads the sample game and reports it, and
+// says when it accepted the key list.
+TEST(GameArguments, TheGameProgramTakesThem) {
+  TempDir t;
+  std::string game = t.file("Game");
+  ASSERT_EQ(RunAndWait({KX_GEN_TOOL, game}, t).exit_code, 0);
+
+  auto all = [](LaunchDescription& d) {
+    d.graphics = {6, true, true, false, 8, 4, false};
+    d.sounds = {0, 99};
+    d.keys = {0x11C, 0x11D, 0x135, 0x138, 0, 0x57, 0x58, 0x153};
+    d.start = {true, true, true, true};
+  };
+  auto least = [](LaunchDescription& d) {
+    d.graphics = {1, false, false, true, 2, 1, true};
+    d.sounds = {1, 0};
+    d.keys = {0, 0, 0, 0, 0, 0, 0, 0};
+  };
+  struct Case {
+    const char* what;
+    void (*change)(LaunchDescription&);
+  };
+  const Case cases[] = {{"fresh install", [](LaunchDescription&) {}}, {"everything on", all}, {"least", least}};
+  for (const Case& k : cases) {
+    StartSettings start;
+    GraphicsSettings graphics;
+    SoundSettings sounds;
+    LaunchDescription d = Describe(game, KX_GAME_PROGRAM, start, graphics, sounds, keys::DefaultBindings());
+    k.change(d);
+    Args args = GameArguments(d);
+    args.push_back("--check");
+    Ran r = RunAndWait(args, t);
+    EXPECT_EQ(r.exit_code, 0) << k.what;
+    EXPECT_EQ(r.out.rfind("KX.EXE ok: ", 0), 0u) << k.what << ": " << r.out;
+    bool keys_sent = !KeysArgument(d.keys).empty();
+    EXPECT_EQ(r.out.find("\n--keys ok\n") != std::string::npos, keys_sent) << k.what << ": " << r.out;
+  }
+
+  // Every key the editor lets the player bind, as the launcher writes it: the
+  // game program checks each --keys list as it reads it.
+  Args args = {KX_GAME_PROGRAM, "--game-dir", game, "--check"};
+  std::string list;
+  int items = 0;
+  for (int code = 1; code <= 0x17F; ++code) {
+    if (!keys::Refusal(code).empty()) continue;
+    for (int action = 0; action < keys::kActionCount; ++action) {
+      keys::Bindings b = keys::DefaultBindings();
+      b[size_t(action)] = code;
+      std::string item = KeysArgument(b);
+      if (item.empty()) continue;
+      if (list.size() + item.size() + 1 > 1000) {
+        args.insert(args.end(), {"--keys", list});
+        list.clear();
+      }
+      list += (list.empty() ? "" : ",") + item;
+      ++items;
+    }
+  }
+  args.insert(args.end(), {"--keys", list});
+  EXPECT_GT(items, 90 * keys::kActionCount);
+  Ran r = RunAndWait(args, t);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("--keys ok\n"), r.out.size() - 10) << r.out;
 }
