@@ -8,7 +8,6 @@
 
 #include "common/sample_start.h"
 #include "gen/kxgen.h"
-#include "host/clock.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -20,21 +19,10 @@
 
 namespace {
 
-// The sample game loaded and started as far as the graphics.
-void start() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  host_clock_set_virtual(true);
-  sample_load_game();
-  sample_start_dos();
-  sample_start_graphics();
-}
-
 // The sample's list screen: a box, an edit line, five rows and seven buttons,
 // drawn and copied to the shown page.
 void BM_DrawScreen(benchmark::State& state) {
-  start();
+  sample_start_graphics_once();
   for (auto _ : state) {
     ui_push(3);
     ui_pop(0);
@@ -44,7 +32,7 @@ BENCHMARK(BM_DrawScreen);
 
 // The hit test over the list screen's twelve hotspots, at 64 places.
 void BM_HotspotAt(benchmark::State& state) {
-  start();
+  sample_start_graphics_once();
   ui_push(3);
   for (auto _ : state)
     for (int16_t y = 0; y < 200; y += 25)
@@ -55,7 +43,7 @@ void BM_HotspotAt(benchmark::State& state) {
 BENCHMARK(BM_HotspotAt);
 
 void BM_Format(benchmark::State& state) {
-  start();
+  sample_start_graphics_once();
   mem_put_string(ds_ptr(0xF000), "A %s FOR $%ld, %d%% OFF");
   mem_put_string(ds_ptr(0xF100), "ROADSTER");
   for (auto _ : state)

@@ -8,7 +8,6 @@
 
 #include "common/sample_start.h"
 #include "gen/kxgen.h"
-#include "host/clock.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -20,24 +19,13 @@
 
 namespace {
 
-// The sample game loaded and started as far as the graphics.
-void start_graphics() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  host_clock_set_virtual(true);
-  sample_load_game();
-  sample_start_dos();
-  sample_start_graphics();
-}
-
 uint32_t next(uint32_t& seed) {
   seed = seed * 1103515245u + 12345u;
   return seed >> 16;
 }
 
 void BM_MaskedBlitFullScreen(benchmark::State& state) {
-  start_graphics();
+  sample_start_graphics_once();
   arena_reset();
   const farptr sprite = arena_bitmap_alloc(320, 200, 1, ARENA_LOW);
   uint32_t seed = 7;
@@ -54,7 +42,7 @@ void BM_MaskedBlitFullScreen(benchmark::State& state) {
 BENCHMARK(BM_MaskedBlitFullScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyPage(benchmark::State& state) {
-  start_graphics();
+  sample_start_graphics_once();
   for (auto _ : state) {
     drv_copy_page(fp_make(0xA000, 0), fp_make(0xA200, 0));
     benchmark::ClobberMemory();
@@ -64,7 +52,7 @@ void BM_CopyPage(benchmark::State& state) {
 BENCHMARK(BM_CopyPage)->Unit(benchmark::kMicrosecond);
 
 void BM_Spans1000(benchmark::State& state) {
-  start_graphics();
+  sample_start_graphics_once();
   ds_draw_seg.set(0xA000);
   ds_draw_off.set(0);
   ds_span_left.set(0);
@@ -91,7 +79,7 @@ void BM_Spans1000(benchmark::State& state) {
 BENCHMARK(BM_Spans1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FillRows100(benchmark::State& state) {
-  start_graphics();
+  sample_start_graphics_once();
   ds_draw_seg.set(0xA000);
   ds_draw_off.set(0);
   ds_span_bottom.set(200);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "data/lib.h"
+#include "host/clock.h"
 #include "host/host.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
@@ -52,6 +53,16 @@ void sample_start_graphics() {
   vga_mode_0d();
   ds_vga_adapter.set(1);
   gfx_init(PAGE0_HEADER, PAGE1_HEADER);
+}
+
+void sample_start_graphics_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  host_clock_set_virtual(true);
+  sample_load_game();
+  sample_start_dos();
+  sample_start_graphics();
 }
 
 void sample_open_libraries(const std::string& dir) {

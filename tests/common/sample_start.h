@@ -18,6 +18,9 @@ void sample_start_dos();
 // The video driver's bindings and vectors, the adapter driven as a VGA, and
 // gfx_init with the executable's screen pages.
 void sample_start_graphics();
+// For benchmarks: the virtual clock on, the sample game loaded and started
+// as far as the graphics, once per process.
+void sample_start_graphics_once();
 // With the sample folder written to dir: the DOS side up, and the picture
 // libraries opened and both directories read as the start-up does, with the
 // shared decode buffer allocated.
