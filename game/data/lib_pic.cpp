@@ -7,6 +7,7 @@
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "video/blit.h"
+#include "video/drv_ega.h"
 #include "video/screen.h"
 #include "video/vga.h"
 
@@ -15,17 +16,6 @@ namespace {
 // A list of picture numbers ends with 0; one that does not is cut off where
 // its words would wrap round DGROUP.
 constexpr uint16_t kListMax = 0x8000;
-
-bool in_video(farptr p) { return fp_seg(p) >= 0xA000 && fp_seg(p) <= 0xAFFF; }
-
-uint8_t read_byte(farptr p) { return in_video(p) ? vga_rd(uint16_t(fp_lin(p))) : far_rb(p); }
-void write_byte(farptr p, uint8_t v) {
-  if (in_video(p)) vga_wr(uint16_t(fp_lin(p)), v);
-  else far_wb(p, 0, v);
-}
-
-void set_map_mask(uint8_t mask) { vga_outw(0x3C4, uint16_t((mask << 8) | 0x02)); }
-void set_read_map(uint8_t plane) { vga_outw(0x3CE, uint16_t((plane << 8) | 0x04)); }
 
 }  // namespace
 
@@ -52,7 +42,7 @@ uint16_t pic_load(uint16_t picture, uint16_t park, farptr buffer) {
   lib_select(picture);
   uint16_t h = ds_rw(ds_sel_handle.get());
   uint32_t at = 2u + 30u * ds_rw(ds_sel_count.get()) + far_rd(slot, PIC_OFFSET);
-  if (park) set_map_mask(uint8_t(1 << bank));
+  if (park) ega_map_mask(uint8_t(1 << bank));
   uint16_t n = 0;
   bool ok = lib_seek(h, at) == DOS_OK && dos_read(h, data, size, &n) == DOS_OK && n == size &&
             far_rb(data) == PIC_MARKER && far_rb(data, packed) == PIC_MARKER;
@@ -61,10 +51,10 @@ uint16_t pic_load(uint16_t picture, uint16_t park, farptr buffer) {
     far_wd(slot, PIC_DATA, data);
     return 2;
   }
-  for (uint16_t i = 0; i < packed; ++i) write_byte(fp_add(parked, i), far_rb(data, i));
+  for (uint16_t i = 0; i < packed; ++i) gfx_wb(fp_add(parked, i), far_rb(data, i));
   far_wd(slot, PIC_DATA, parked);
   arena_pop(1);
-  set_map_mask(0x0F);
+  ega_map_mask(0x0F);
   return 3;
 }
 
@@ -98,7 +88,7 @@ farptr pic_decode(uint16_t picture, farptr bitmap) {
   for (uint16_t i = 0; i < 16; ++i) codes[i] = far_rb(slot, uint16_t(PIC_CODES + i));
   uint8_t bank = far_rb(slot, PIC_BANK);
   bool parked = bank != 0xFF;
-  if (parked) set_read_map(bank);
+  if (parked) ega_gc(4, bank);
 
   farptr data = far_rd(slot, PIC_DATA);
   farptr planes = far_rd(bitmap, BM_DATA), mask = far_rd(bitmap, BM_MASK);
@@ -110,7 +100,7 @@ farptr pic_decode(uint16_t picture, farptr bitmap) {
     uint32_t plane = uint32_t(far_rw(bitmap, BM_HEIGHT)) * far_rw(bitmap, BM_ROW_BYTES);
     pic_unpack(fp_add(data, 1), mask, uint16_t(packed - 1), codes, 16, plane);
   }
-  if (parked) set_map_mask(0x0F);
+  if (parked) ega_map_mask(0x0F);
   if (loaded == OWN) far_free(data);
   if (loaded != KEPT) far_wd(slot, PIC_DATA, 0);
   cursor_ctl(-2);
@@ -135,13 +125,13 @@ uint32_t pic_unpack(farptr src, farptr dst, uint16_t packed, const uint8_t codes
   }
   uint32_t out = 0;
   auto put = [&](uint8_t v, uint32_t times) {
-    for (; times > 0 && out < room; --times, ++out) write_byte(fp_add(dst, out), v);
+    for (; times > 0 && out < room; --times, ++out) gfx_wb(fp_add(dst, out), v);
   };
   for (uint32_t in = 0; in < packed && out < room;) {
-    uint8_t b = read_byte(fp_add(src, in++));
+    uint8_t b = gfx_rb(fp_add(src, in++));
     if (b == 0x00 || b == 0xFF) {
       if (in >= packed) break;  // a run without its count byte
-      put(b, uint32_t(read_byte(fp_add(src, in++))) + 1);
+      put(b, uint32_t(gfx_rb(fp_add(src, in++))) + 1);
     } else if (uint8_t p = position[b]) {
       put(run_value[p - 1], run_length[p - 1]);
     } else {

@@ -130,9 +130,6 @@ uint16_t open_file(const std::string& name, bool create, const char* mode, uint1
   return DOS_OK;
 }
 
-bool in_video_segment(farptr p) { return fp_seg(p) >= 0xA000 && fp_seg(p) <= 0xAFFF; }
-uint16_t video_offset(farptr p) { return uint16_t(fp_lin(p)); }
-
 }  // namespace
 
 void dos_init() {
@@ -217,10 +214,10 @@ uint16_t dos_read(uint16_t handle, farptr buffer, uint16_t count, uint16_t* done
   Handle* h = open_handle(handle);
   if (!h) return dos_fail(DOS_INVALID_HANDLE);
   size_t n = 0;
-  if (in_video_segment(buffer)) {
+  if (fp_is_video(buffer)) {
     std::vector<uint8_t> tmp(count);
     n = std::fread(tmp.data(), 1, count, h->file);
-    for (size_t i = 0; i < n; ++i) vga_wr(uint16_t(video_offset(buffer) + i), tmp[i]);
+    for (size_t i = 0; i < n; ++i) vga_wr(uint16_t(fp_video_off(buffer) + i), tmp[i]);
   } else {
     std::span<uint8_t> dst = mem_span_lin(fp_lin(buffer), count);
     n = std::fread(dst.data(), 1, dst.size(), h->file);
@@ -238,9 +235,9 @@ uint16_t dos_write(uint16_t handle, farptr buffer, uint16_t count, uint16_t* don
     if (std::fseek(h->file, 0, SEEK_CUR) != 0) return dos_fail(DOS_ACCESS_DENIED);
   }
   size_t want, n;
-  if (in_video_segment(buffer)) {
+  if (fp_is_video(buffer)) {
     std::vector<uint8_t> tmp(count);
-    for (size_t i = 0; i < count; ++i) tmp[i] = vga_rd(uint16_t(video_offset(buffer) + i));
+    for (size_t i = 0; i < count; ++i) tmp[i] = vga_rd(uint16_t(fp_video_off(buffer) + i));
     want = count;
     n = std::fwrite(tmp.data(), 1, count, h->file);
   } else {

@@ -227,8 +227,8 @@ farptr crt_fmalloc(uint32_t size) {
 void crt_ffree(farptr p) {
   if (fp_null(p)) return;
   farptr h = fp_add(p, uint16_t(-2));
-  if (fp_seg(p) >= 0xA000 && fp_seg(p) <= 0xAFFF) {
-    uint16_t at = uint16_t(fp_lin(h));
+  if (fp_is_video(p)) {
+    uint16_t at = fp_video_off(h);
     vga_wr(at, uint8_t(vga_rd(at) | FREE_BIT));
     return;
   }

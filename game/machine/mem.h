@@ -34,6 +34,11 @@ constexpr bool fp_null(farptr p) { return p == 0; }
 constexpr farptr fp_add(farptr p, uint32_t n) { return fp_make(fp_seg(p), uint16_t(fp_off(p) + n)); }
 constexpr uint32_t mem_lin(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
 constexpr uint32_t fp_lin(farptr p) { return mem_lin(fp_seg(p), fp_off(p)); }
+// A segment A000h-AFFFh addresses video memory at (segment x 16 + offset)
+// mod 65536, which goes through the card, not the image.
+constexpr bool seg_is_video(uint16_t seg) { return seg >= 0xA000 && seg <= 0xAFFF; }
+constexpr bool fp_is_video(farptr p) { return seg_is_video(fp_seg(p)); }
+constexpr uint16_t fp_video_off(farptr p) { return uint16_t(fp_seg(p) * 16 + fp_off(p)); }
 
 // ---- Byte, word and dword accessors (little-endian, unaligned) ------------
 inline uint8_t mem_rb(uint16_t seg, uint16_t off) { return mem_detail::image[mem_lin(seg, off)]; }

@@ -60,9 +60,6 @@ inline constexpr uint8_t FONT_FIRST = 32, FONT_LAST = 122;
 inline constexpr uint16_t FONT_GLYPH = 9;  // advance width, then 8 rows, bit 7 leftmost
 
 // ---- Small helpers over the card --------------------------------------------------
-// A segment A000h-AFFFh addresses video memory at (segment x 16 + offset) mod 65536.
-constexpr bool fp_is_video(farptr p) { return fp_seg(p) >= 0xA000 && fp_seg(p) <= 0xAFFF; }
-constexpr uint16_t fp_video_off(farptr p) { return uint16_t(fp_seg(p) * 16 + fp_off(p)); }
 inline void ega_map_mask(uint8_t mask) { vga_outw(0x3C4, uint16_t(mask << 8 | 0x02)); }
 inline void ega_gc(uint8_t index, uint8_t value) { vga_outw(0x3CE, uint16_t(value << 8 | index)); }
 // A byte of a bitmap: video memory through the card, other memory directly.

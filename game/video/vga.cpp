@@ -78,7 +78,6 @@ uint8_t gc_read() {
 
 inline uint8_t fill(unsigned bit) { return bit & 1 ? 0xFF : 0x00; }
 
-inline bool is_video(uint16_t seg) { return seg >= 0xA000 && seg <= 0xAFFF; }
 
 }  // namespace
 
@@ -172,7 +171,7 @@ uint32_t vga_in(uint16_t port) {
 }
 
 void vmovedata(uint16_t src_seg, uint16_t src_off, uint16_t dst_seg, uint16_t dst_off, uint16_t count) {
-  const bool src_video = is_video(src_seg), dst_video = is_video(dst_seg);
+  const bool src_video = seg_is_video(src_seg), dst_video = seg_is_video(dst_seg);
   const uint16_t src_video_off = uint16_t(src_seg * 16 + src_off);
   const uint16_t dst_video_off = uint16_t(dst_seg * 16 + dst_off);
   for (uint16_t i = 0; i < count; ++i) {
