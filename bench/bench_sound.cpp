@@ -4,13 +4,8 @@
 // to the host as in a run; the timeline stands still, so no sound is rendered
 // (bench_audio measures that).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "gen/kxgen.h"
+#include "common/sample_start.h"
 #include "host/clock.h"
 #include "host/host.h"
 #include "host/kbd.h"
@@ -20,35 +15,14 @@
 
 namespace {
 
-// The sample game loaded once, its sound data in place.
+// The sample game loaded once, its sound as the game starts it.
 void load_sample() {
-  static bool loaded = [] {
-    char tmpl[] = "/tmp/kx-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    char err[256];
-    if (!kxgen::write_sample_folder(dir, {}) || !mem_load_exe((dir + "/KX.EXE").c_str(), err, sizeof err))
-      std::abort();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return true;
-  }();
+  static bool loaded = (sample_load_game(), true);
   (void)loaded;
-  host_clock_set_virtual(true);
-  host_set_realtime(false);
-  host_set_tick_handler(nullptr);
-  host_restart_clock();
-  snd_song_defaults();
-  ds_sound_on.set(1);
-  ds_music_on.set(1);
-  ds_current_voice.set(ds_music_voice.off);
-  ds_speaker_owner.set(OWNER_MUSIC);
-  ds_saved_music_on.set(NOTHING_SAVED);
+  sample_start_music();
 }
 
-void finish() {
-  host_set_realtime(true);
-  host_clock_set_virtual(false);
-}
+void finish() { sample_clock_real(); }
 
 void BM_MusicTick(benchmark::State& state) {
   load_sample();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/sample_start.h"
 #include "gen/sample_parts.h"
 #include "host/audio.h"
 #include "host/clock.h"
@@ -169,10 +170,7 @@ class Sfx : public testing::Test {
  protected:
   void SetUp() override {
     load_sample_game();
-    host_clock_set_virtual(true);
-    host_set_realtime(false);
-    host_set_tick_handler(nullptr);
-    host_restart_clock();
+    sample_clock_still();
     game_rnd = {};
     snd_set_rnd(scripted_rnd);
     snd_init();
@@ -183,9 +181,7 @@ class Sfx : public testing::Test {
   void TearDown() override {
     host_audio_set_listener(nullptr);
     snd_set_rnd(nullptr);
-    host_set_realtime(true);
-    host_clock_set_virtual(false);
-    host_restart_clock();
+    sample_clock_real();
   }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sample_start.h"
 #include "gen/sample_parts.h"
 #include "host/audio.h"
 #include "host/clock.h"
@@ -60,24 +61,13 @@ class Sound : public testing::Test {
  protected:
   void SetUp() override {
     load_sample_game();
-    host_clock_set_virtual(true);
-    host_set_realtime(false);
-    host_set_tick_handler(nullptr);
-    host_restart_clock();
-    snd_song_defaults();
-    ds_sound_on.set(1);
-    ds_music_on.set(1);
-    ds_current_voice.set(MUSIC);
-    ds_speaker_owner.set(OWNER_MUSIC);
-    ds_saved_music_on.set(NOTHING_SAVED);
+    sample_start_music();
     heard.clear();
     host_audio_set_listener(listen);
   }
   void TearDown() override {
     host_audio_set_listener(nullptr);
-    host_set_realtime(true);
-    host_clock_set_virtual(false);
-    host_restart_clock();
+    sample_clock_real();
   }
   // A tune of our own on the music voice, with its repeat table and plain
   // vibrato records (no cycle) named by the list.

@@ -9,10 +9,13 @@
 #include "data/lib.h"
 #include "host/clock.h"
 #include "host/host.h"
+#include "host/kbd.h"
+#include "host/timer.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/startup.h"
+#include "sound/sound.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
 #include "video/vga.h"
@@ -63,6 +66,30 @@ void sample_start_graphics_once() {
   sample_load_game();
   sample_start_dos();
   sample_start_graphics();
+}
+
+void sample_clock_still() {
+  host_clock_set_virtual(true);
+  host_set_realtime(false);
+  host_set_tick_handler(nullptr);
+  host_set_pit_divisor(GAME_PIT_DIVISOR);
+  host_restart_clock();
+}
+
+void sample_clock_real() {
+  host_set_realtime(true);
+  host_clock_set_virtual(false);
+  host_restart_clock();
+}
+
+void sample_start_music() {
+  sample_clock_still();
+  snd_song_defaults();
+  ds_sound_on.set(1);
+  ds_music_on.set(1);
+  ds_current_voice.set(ds_music_voice.off);
+  ds_speaker_owner.set(OWNER_MUSIC);
+  ds_saved_music_on.set(NOTHING_SAVED);
 }
 
 void sample_open_libraries(const std::string& dir) {

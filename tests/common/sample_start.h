@@ -21,6 +21,15 @@ void sample_start_graphics();
 // For benchmarks: the virtual clock on, the sample game loaded and started
 // as far as the graphics, once per process.
 void sample_start_graphics_once();
+// The host's clock virtual and standing still between steps: no real-time
+// waits, no tick handler, the timer at the game's rate, the sound timeline
+// at 0. sample_clock_real() puts
+// the real clock back.
+void sample_clock_still();
+void sample_clock_real();
+// The clock standing still and the sound as the game starts it: music and
+// sound on, the music voice current and owning the speaker, nothing saved.
+void sample_start_music();
 // With the sample folder written to dir: the DOS side up, and the picture
 // libraries opened and both directories read as the start-up does, with the
 // shared decode buffer allocated.
