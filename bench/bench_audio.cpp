@@ -4,9 +4,9 @@
 // 1e7 is the share of real time in percent.
 #include <benchmark/benchmark.h>
 
-#include "host/audio.h"
-#include "host/clock.h"
-#include "host/host.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "video/ega.h"
-#include "video/vga.h"
+#include "pc/ega.h"
+#include "pc/vga.h"
 
 namespace {
 

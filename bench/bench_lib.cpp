@@ -11,13 +11,13 @@
 #include "data/lib.h"
 #include "common/sample_start.h"
 #include "gen/kxgen.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
 #include "video/blit.h"
 #include "video/gfx.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

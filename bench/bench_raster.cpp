@@ -21,8 +21,8 @@
 
 #include "enhanced/enh_raster.h"
 #include "enhanced/enh_sprite.h"
-#include "video/ega.h"
-#include "video/vga.h"
+#include "pc/ega.h"
+#include "pc/vga.h"
 
 namespace {
 

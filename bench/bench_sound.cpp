@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "common/sample_start.h"
-#include "host/clock.h"
-#include "host/host.h"
-#include "host/kbd.h"
-#include "host/timer.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "pc/kbd.h"
+#include "pc/timer.h"
 #include "race/race_phys.h"
 #include "sound/sound.h"
 

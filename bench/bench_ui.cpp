@@ -15,7 +15,7 @@
 #include "ui/ui_menu.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "machine/memory.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/audio.h"
-#include "host/clock.h"
-#include "host/host.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "support/run.h"
 
 namespace {

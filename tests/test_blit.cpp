@@ -8,16 +8,16 @@
 
 #include "data/lib.h"
 #include "gen/kxgen.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "support/run.h"
 #include "support/video.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

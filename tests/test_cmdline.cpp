@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "host/keymap.h"
-#include "machine/startup.h"
+#include "pc/keymap.h"
+#include "app/startup.h"
 
 namespace {
 

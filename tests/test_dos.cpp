@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/dos.h"
-#include "machine/pending.h"
+#include "app/pending.h"
 #include "support/run.h"
 #include "support/sample.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <utility>
 
 #include "gen/kxgen.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/memory.h"
-#include "machine/startup.h"
+#include "app/startup.h"
 #include "support/video.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "machine/mem.h"
-#include "video/ega.h"
-#include "video/vga.h"
+#include "pc/ega.h"
+#include "pc/vga.h"
 
 namespace {
 

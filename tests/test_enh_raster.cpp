@@ -12,9 +12,9 @@
 
 #include "enhanced/enh_raster.h"
 #include "enhanced/enh_sprite.h"
-#include "host/host.h"
-#include "video/ega.h"
-#include "video/vga.h"
+#include "platform/host.h"
+#include "pc/ega.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "enhanced/enh_sprite.h"
 #include "machine/mem.h"
 #include "machine/memory.h"
-#include "video/ega.h"
-#include "video/vga.h"
+#include "pc/ega.h"
+#include "pc/vga.h"
 
 namespace {
 

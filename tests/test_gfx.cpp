@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "gen/kxgen.h"
-#include "host/clock.h"
-#include "host/host.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "machine/memory.h"
 #include "support/run.h"
 #include "support/video.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

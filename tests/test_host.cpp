@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/host.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "support/run.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "gen/kxgen.h"
-#include "host/clock.h"
-#include "host/host.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "support/run.h"
-#include "video/ega.h"
-#include "video/vga.h"
+#include "pc/ega.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <fstream>
 
 #include "data/lib.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
+#include "app/pending.h"
 #include "common/sample_start.h"
 #include "support/run.h"
 #include "support/sample.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 #include "video/gfx.h"
 
 using namespace kxgen;

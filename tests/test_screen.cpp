@@ -9,7 +9,7 @@
 
 #include "flow/flow_state.h"
 #include "gen/kxgen.h"
-#include "host/kbd.h"
+#include "pc/kbd.h"
 #include "machine/memory.h"
 #include "sound/sound.h"
 #include "support/ui.h"

@@ -3,8 +3,8 @@
 
 #include "data/lib.h"
 #include "flow/flow_main.h"
-#include "host/timer.h"
-#include "machine/startup.h"
+#include "pc/timer.h"
+#include "app/startup.h"
 #include "race/race_phys.h"
 #include "support/run.h"
 #include "support/sample.h"

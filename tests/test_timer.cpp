@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "host/clock.h"
-#include "host/host.h"
-#include "host/input.h"
-#include "host/kbd.h"
-#include "host/keymap.h"
-#include "host/timer.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
+#include "pc/keymap.h"
+#include "pc/timer.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
 #include "support/sample.h"

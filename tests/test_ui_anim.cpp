@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gen/kxgen.h"
-#include "host/input.h"
-#include "host/kbd.h"
-#include "host/timer.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
+#include "pc/timer.h"
 #include "machine/memory.h"
 #include "sound/sound.h"
 #include "support/ui.h"

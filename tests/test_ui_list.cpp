@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "flow/flow_state.h"
-#include "host/input.h"
-#include "host/kbd.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
 #include "machine/memory.h"
 #include "support/ui.h"
 #include "support/video.h"

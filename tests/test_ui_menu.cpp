@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/input.h"
-#include "host/kbd.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
 #include "support/ui.h"
@@ -17,7 +17,7 @@
 #include "ui/ui_menu.h"
 #include "ui/ui_msg.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
 

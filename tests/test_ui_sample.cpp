@@ -17,7 +17,7 @@
 #include "support/run.h"
 #include "support/video.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The picture libraries LIB1 and LIB2: opening, selecting, directories.
 #include "data/lib.h"
 
-#include "host/host.h"
-#include "host/timer.h"
+#include "platform/host.h"
+#include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
+#include "app/pending.h"
 
 namespace {
 

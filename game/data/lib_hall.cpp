@@ -2,10 +2,10 @@
 #include <string>
 
 #include "data/lib.h"
-#include "host/timer.h"
+#include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
+#include "app/pending.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <array>
 
 #include "data/lib.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
 #include "video/screen.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

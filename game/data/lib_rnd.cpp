@@ -1,8 +1,8 @@
 // The game's random generator: three combined multiplicative generators
 // (Wichmann and Hill in Schrage's form), combined by remainders.
 #include "data/lib.h"
-#include "host/clock.h"
-#include "machine/pending.h"
+#include "platform/clock.h"
+#include "app/pending.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "enhanced/enh_sprite.h"
-#include "host/host.h"
-#include "video/ega.h"
+#include "platform/host.h"
+#include "pc/ega.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "machine/mem.h"
 #include "machine/memory.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 
 namespace {
 

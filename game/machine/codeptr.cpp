@@ -3,7 +3,7 @@
 // direct-mapped cache in front of the table.
 #include "machine/codeptr.h"
 
-#include "host/host.h"
+#include "platform/host.h"
 
 namespace {
 

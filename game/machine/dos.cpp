@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "machine/pending.h"
-#include "video/vga.h"
+#include "platform/host.h"
+#include "app/pending.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/dos.h"
-#include "machine/pending.h"
-#include "video/vga.h"
+#include "app/pending.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "data/lib.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/mem.h"
-#include "machine/startup.h"
+#include "app/startup.h"
 
 namespace {
 

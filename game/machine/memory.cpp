@@ -2,11 +2,11 @@
 #include "machine/memory.h"
 
 #include "flow/flow_state.h"
-#include "host/host.h"
-#include "host/timer.h"
+#include "platform/host.h"
+#include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
-#include "machine/pending.h"
+#include "app/pending.h"
 #include "video/gfx.h"
 
 // A block the far heap hands out from DGROUP's own near heap is no far block.

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "host/host.h"
-#include "host/kbd.h"
-#include "machine/pending.h"
+#include "platform/host.h"
+#include "pc/kbd.h"
+#include "app/pending.h"
 
 Modules modules;
 

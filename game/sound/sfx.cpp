@@ -2,9 +2,9 @@
 // sound timeline.
 #include "sound/sfx.h"
 
-#include "host/audio.h"
-#include "host/host.h"
-#include "host/kbd.h"
+#include "platform/audio.h"
+#include "platform/host.h"
+#include "pc/kbd.h"
 #include "sound/sound.h"
 
 namespace {

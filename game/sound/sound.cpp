@@ -3,10 +3,10 @@
 // noises, the race sound and the ignition-timing tone.
 #include "sound/sound.h"
 
-#include "host/audio.h"
-#include "host/input.h"
-#include "host/kbd.h"
-#include "host/timer.h"
+#include "platform/audio.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
+#include "pc/timer.h"
 #include "race/race_phys.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "ui/ui_anim.h"
 
 #include "data/lib.h"
-#include "host/host.h"
-#include "host/timer.h"
+#include "platform/host.h"
+#include "pc/timer.h"
 #include "machine/memory.h"
 #include "sound/sound.h"
 #include "video/anim_rect.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "flow/flow_state.h"
-#include "host/input.h"
-#include "host/timer.h"
+#include "pc/input.h"
+#include "pc/timer.h"
 #include "machine/memory.h"
 #include "sound/sound.h"
 #include "ui/ui_anim.h"

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string>
 
-#include "host/input.h"
-#include "host/kbd.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
 #include "machine/memory.h"
 #include "sound/sfx.h"
 #include "ui/ui_menu.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "host/host.h"
-#include "host/input.h"
-#include "host/kbd.h"
+#include "platform/host.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
 #include "machine/memory.h"
 #include "ui/ui_list.h"
 #include "video/blit.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/host.h"
-#include "host/input.h"
-#include "host/kbd.h"
+#include "platform/host.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
 #include "machine/memory.h"
 #include "ui/ui_menu.h"
 #include "video/blit.h"

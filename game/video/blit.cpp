@@ -11,7 +11,7 @@
 #include "machine/memory.h"
 #include "video/anim_rect.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
 
 namespace {

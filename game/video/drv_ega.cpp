@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/clock.h"
-#include "host/host.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "machine/codeptr.h"
 #include "machine/memory.h"
-#include "machine/startup.h"
+#include "app/startup.h"
 #include "video/blit.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
 
 void video_register_codeptrs() {

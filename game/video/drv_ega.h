@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "machine/mem.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 inline constexpr int DRV_SLOTS = 15;
 inline constexpr DsArray<farptr, DRV_SLOTS> ds_drv_vectors{0x78A2};       // the active table

@@ -6,13 +6,13 @@
 #include <array>
 #include <cstring>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/memory.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/screen.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 // ---- Native callers' blit rectangles ------------------------------------------------------
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/timer.h"
+#include "pc/timer.h"
 #include "machine/mem.h"
 #include "ui/ui_menu.h"
 

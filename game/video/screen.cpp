@@ -7,11 +7,11 @@
 
 #include "data/lib.h"
 #include "flow/flow_state.h"
-#include "host/kbd.h"
+#include "pc/kbd.h"
 #include "machine/memory.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #include <filesystem>
 
 #include "data/lib.h"
-#include "host/clock.h"
-#include "host/host.h"
-#include "host/kbd.h"
-#include "host/timer.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "pc/kbd.h"
+#include "pc/timer.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
-#include "machine/startup.h"
+#include "app/startup.h"
 #include "sound/sound.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 std::string sample_load(const kxgen::GameImage& img, const kxgen::ExeOptions& opt) {
   std::string path = (std::filesystem::temp_directory_path() / "kx-sample-XXXXXX").string();

@@ -1,19 +1,19 @@
 #include "support/video.h"
 
-#include "host/clock.h"
-#include "host/host.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
-#include "machine/startup.h"
+#include "app/startup.h"
 #include "common/sample_start.h"
 #include "support/sample.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 void Video::SetUp() {
   host_clock_set_virtual(true);

@@ -1,7 +1,7 @@
 // The host layer: the window and its presentation, the emulated timer
 // interrupt, the vertical retrace, busy waits on the sound timeline, pointer
 // and gamepad readers, the game's files and fatal errors.
-#include "host/host.h"
+#include "platform/host.h"
 
 #include <SDL3/SDL.h>
 
@@ -15,10 +15,10 @@
 #include <cstring>
 #include <string>
 
-#include "host/audio.h"
-#include "host/clock.h"
-#include "host/input.h"
-#include "host/kbd.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
 
 namespace {
 

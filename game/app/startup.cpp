@@ -1,5 +1,5 @@
 // The command line, finding the DOS executable, and the start-up order.
-#include "machine/startup.h"
+#include "app/startup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,21 +12,21 @@
 
 #include "data/lib.h"
 #include "flow/flow_main.h"
-#include "host/audio.h"
-#include "host/host.h"
-#include "host/keymap.h"
-#include "host/timer.h"
+#include "platform/audio.h"
+#include "platform/host.h"
+#include "pc/keymap.h"
+#include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
 #include "video/drv_ega.h"
-#include "machine/pending.h"
+#include "app/pending.h"
 #include "race/race_phys.h"
 #include "sound/sfx.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
-#include "video/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

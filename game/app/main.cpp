@@ -1,4 +1,4 @@
 // korvex-enhanced: plays Korvex from the player's own DOS executable.
-#include "machine/startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) { return startup_main(argc, argv); }

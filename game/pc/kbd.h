@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/keymap.h"
+#include "pc/keymap.h"
 #include "machine/mem.h"
 
 // ---- Pointer and button state kept by the keyboard handler ---------------------

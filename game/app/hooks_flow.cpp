@@ -1,5 +1,5 @@
 // The game flow's hook: the demo step.
 #include "machine/modules.h"
-#include "machine/pending.h"
+#include "app/pending.h"
 
 void flow_register_hooks() { modules.demo_step = demo_step; }

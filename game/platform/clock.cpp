@@ -1,5 +1,5 @@
 // The real and the virtual clock.
-#include "host/clock.h"
+#include "platform/clock.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,13 +1,13 @@
 // The timer interrupt and its race variant, the platform's install and exit,
 // and the timer queue of scheduled animation calls.
-#include "host/timer.h"
+#include "pc/timer.h"
 
 #include <cstdlib>
 
-#include "host/host.h"
-#include "host/input.h"
-#include "host/kbd.h"
-#include "host/keymap.h"
+#include "platform/host.h"
+#include "pc/input.h"
+#include "pc/kbd.h"
+#include "pc/keymap.h"
 #include "machine/modules.h"
 #include "race/race_phys.h"
 #include "sound/sfx.h"

@@ -1,12 +1,12 @@
 // The EGA card's ports and video memory accesses.
-#include "video/vga.h"
+#include "pc/vga.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "machine/mem.h"
-#include "video/ega.h"
+#include "pc/ega.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The keyboard: host keys become the bytes a PC keyboard sends, and the DOS
 // program's keyboard interrupt turns them, through its translation table T at
 // DS:0x4766, into pointer movement, clicks, toggles and key values.
-#include "host/kbd.h"
+#include "pc/kbd.h"
 
 #include <SDL3/SDL.h>
 
 #include <initializer_list>
 
-#include "host/audio.h"
-#include "host/host.h"
-#include "host/timer.h"
+#include "platform/audio.h"
+#include "platform/host.h"
+#include "pc/timer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The PC speaker on the sound timeline, its filters, volumes, the audio
 // queue and the WAV copy.
-#include "host/audio.h"
+#include "platform/audio.h"
 
 #include <SDL3/SDL.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/host.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The EGA model's state and the composition of the shown picture.
-#include "video/ega.h"
+#include "pc/ega.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "host/host.h"
-#include "machine/pending.h"
+#include "platform/host.h"
+#include "app/pending.h"
 
 namespace ega_detail {
 Model model;

@@ -1,7 +1,7 @@
 // Stand-ins for the services and start-up steps of modules not built yet:
 // each does nothing, or reports that nothing is there, so that the start-up
 // runs through. Each module that arrives removes its own from here.
-#include "machine/pending.h"
+#include "app/pending.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 
 #include "machine/memory.h"
 
-#include "host/host.h"
-#include "host/input.h"
+#include "platform/host.h"
+#include "pc/input.h"
 #include "machine/modules.h"
 #include "sound/sound.h"
 #include "ui/ui_debug.h"

@@ -1,16 +1,16 @@
 // Mouse and joystick input, the waiting loops of the menus and screens, and
 // scripted input.
-#include "host/input.h"
+#include "pc/input.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/host.h"
-#include "host/kbd.h"
-#include "host/timer.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "pc/kbd.h"
+#include "pc/timer.h"
 #include "machine/modules.h"
 #include "sound/sound.h"
 #include "video/gfx.h"
