@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "pc/kbd.h"
 #include "pc/timer.h"
-#include "race/race_phys.h"
+#include "ds/ds_race.h"
 #include "sound/sound.h"
 
 namespace {
@@ -55,7 +55,7 @@ void BM_RaceSoundTick(benchmark::State& state) {
   int16_t rpm = 800;
   for (auto _ : state) {
     rpm = int16_t(rpm >= 7000 ? 800 : rpm + 13);
-    ds_ww(uint16_t(PLAYER_PHYS + PHYS_RPM), uint16_t(rpm));
+    ds_player_phys.rpm().set(int16_t(rpm));
     if (ds_prescaler.get() == 0) ds_prescaler.set(3);
     ds_prescaler.set(uint8_t(ds_prescaler.get() - 1));
     snd_race_tick();

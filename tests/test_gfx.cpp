@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ds/ds_garage.h"
+#include "ds/ds_ui.h"
 #include "gen/kxgen.h"
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -89,7 +91,7 @@ TEST_F(Video, GfxInitSetsUpPagesColoursAndPalette) {
   EXPECT_EQ(ds_line_colour.get(), one[3]);
   EXPECT_EQ(ds_frame_style.get(), one[4]);
   for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k)
-    EXPECT_EQ(ds_rd(uint16_t(ds_anim_slots.off + k * ANIM_SLOT_BYTES)), 0xFFFFFFFFu) << "slot " << k;
+    EXPECT_EQ(ds_rd(ds_anim_slots[k].off), 0xFFFFFFFFu) << "slot " << k;
   EXPECT_EQ(ds_car_point4.get(), 0xFFFFFFFFu);
   const auto& normal = kxgen::sample_palettes().normal;
   for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(ega_get_palette_reg(i), pal_value(normal[i])) << i;

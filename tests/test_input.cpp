@@ -11,6 +11,8 @@
 
 #include "gen/sample_parts.h"
 #include "platform/audio.h"
+#include "ds/ds_race.h"
+#include "ds/ds_ui.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "pc/input.h"

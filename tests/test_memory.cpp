@@ -1,7 +1,7 @@
 // The work arena, the video pools, bitmap headers and the record pools.
 #include <gtest/gtest.h>
 
-#include "flow/flow_state.h"
+#include "ds/ds_flow.h"
 #include "machine/memory.h"
 #include "video/gfx.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_state.h"
+#include "ds/ds_flow.h"
 #include "gen/kxgen.h"
 #include "pc/kbd.h"
 #include "machine/memory.h"

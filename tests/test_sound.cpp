@@ -18,7 +18,8 @@
 #include "platform/host.h"
 #include "pc/kbd.h"
 #include "pc/timer.h"
-#include "race/race_phys.h"
+#include "ds/ds_race.h"
+#include "ds/ds_video.h"
 #include "sound/sound.h"
 #include "support/run.h"
 #include "support/sample.h"
@@ -48,10 +49,7 @@ std::string written() {
 }
 
 const uint16_t MUSIC = ds_music_voice.off, EFFECT = ds_effect_voice.off;
-uint16_t vw(uint16_t v, VoiceField f) { return ds_rw(uint16_t(v + f)); }
-uint8_t vb(uint16_t v, VoiceField f) { return ds_rb(uint16_t(v + f)); }
-farptr vp(uint16_t v, VoiceField f) { return ds_rd(uint16_t(v + f)); }
-uint16_t record_at(int k) { return uint16_t(ds_vibrato_records.off + VIBRATO_RECORD_SIZE * k); }
+uint16_t record_at(int k) { return ds_vibrato_records[uint32_t(k)].off; }
 
 void put_words(farptr at, const std::vector<int>& words) {
   for (size_t i = 0; i < words.size(); ++i) far_ww(at, uint16_t(2 * i), uint16_t(words[i]));
@@ -101,10 +99,10 @@ TEST_F(Sound, TuneTickByTick) {
   tune_start(2, 0);
   EXPECT_EQ(ticks(12), (Trace{"d1000 on", "", "off", "d1000 on", "", "off", "d1000 on", "", "off", "d2000 on",
                               "off", ""}));
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
-  EXPECT_EQ(vb(MUSIC, V_GATE_NEXT), 1);
-  EXPECT_EQ(vp(MUSIC, V_READ), MUSIC_TUNE);
-  EXPECT_EQ(vp(MUSIC, V_LOOP), MUSIC_TUNE);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
+  EXPECT_EQ(Voice{MUSIC}.gate_next().get(), 1);
+  EXPECT_EQ(Voice{MUSIC}.read().get(), MUSIC_TUNE);
+  EXPECT_EQ(Voice{MUSIC}.loop().get(), MUSIC_TUNE);
   EXPECT_EQ(ds_speaker_gate.get(), 0);
 }
 
@@ -129,13 +127,13 @@ TEST_F(Sound, ANegativeRepeatEntryStartsTheTuneOverWithBothTablesReset) {
   EXPECT_EQ(tick(), "d500 on");
   EXPECT_EQ(tick(), "d600");
   EXPECT_EQ(ds_vibrato_record.get(), record_at(4));
-  EXPECT_EQ(vw(MUSIC, V_REPEAT), ds_music_repeats.at(1));
+  EXPECT_EQ(Voice{MUSIC}.repeat().get(), ds_music_repeats.at(1));
   EXPECT_EQ(tick(), "d500");
-  EXPECT_EQ(vw(MUSIC, V_REPEAT), ds_music_repeats.off);
-  EXPECT_EQ(vw(MUSIC, V_VIBRATO), ds_music_vibrato_list.off);
+  EXPECT_EQ(Voice{MUSIC}.repeat().get(), ds_music_repeats.off);
+  EXPECT_EQ(Voice{MUSIC}.vibrato().get(), ds_music_vibrato_list.off);
   EXPECT_EQ(ds_vibrato_record.get(), record_at(3));
-  EXPECT_EQ(vp(MUSIC, V_LOOP), fp_add(MUSIC_TUNE, 4));
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 1);
+  EXPECT_EQ(Voice{MUSIC}.loop().get(), fp_add(MUSIC_TUNE, 4));
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 1);
 }
 
 TEST_F(Sound, ATuneOfOnlyMarkersDoesNotHoldTheTick) {
@@ -144,8 +142,8 @@ TEST_F(Sound, ATuneOfOnlyMarkersDoesNotHoldTheTick) {
   tune({0, 0, 0, 1, 0, 0}, {0, -1});
   tune_start(2, 0);
   EXPECT_EQ(ticks(3), (Trace{"", "", ""}));
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 1);
-  EXPECT_EQ(vw(MUSIC, V_WAIT), 1) << "it reads on at the next tick";
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 1);
+  EXPECT_EQ(Voice{MUSIC}.wait().get(), 1) << "it reads on at the next tick";
 }
 
 TEST_F(Sound, VibratoMovesTheDivisorThroughItsRow) {
@@ -195,13 +193,13 @@ TEST_F(Sound, StopResumeAndTheMusicMenuText) {
   heard.clear();
   music_stop();
   EXPECT_EQ(written(), "off");
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
   EXPECT_EQ(ds_rw(entry), off_text);
   EXPECT_EQ(tick(), "") << "a stopped voice is not ticked";
   heard.clear();
   music_resume();
   EXPECT_EQ(written(), "");
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 1);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 1);
   EXPECT_EQ(ds_rw(entry), on_text);
   // The gate comes back with the next note.
   EXPECT_EQ(ticks(2), (Trace{"", "d1100 on"}));
@@ -216,7 +214,7 @@ TEST_F(Sound, StopResumeAndTheMusicMenuText) {
   tune_rewind();
   ds_music_text_spare.set(0);
   music_resume();
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
   EXPECT_EQ(ds_music_text_spare.get(), 0);
 }
 
@@ -226,19 +224,19 @@ TEST_F(Sound, MusicToggleAndMute) {
   tick();
   music_toggle();
   EXPECT_EQ(ds_music_on.get(), 0);
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
   music_toggle();
   EXPECT_EQ(ds_music_on.get(), 1);
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 1);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 1);
 
   music_mute(true);
   EXPECT_EQ(ds_music_on.get(), 0);
   EXPECT_EQ(ds_music_muted.get(), 1);
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
   music_mute(false);
   EXPECT_EQ(ds_music_on.get(), 1);
   EXPECT_EQ(ds_music_muted.get(), 0);
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 1);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 1);
 
   // Muting music the player switched off does not switch it on afterwards.
   music_toggle();
@@ -246,28 +244,28 @@ TEST_F(Sound, MusicToggleAndMute) {
   EXPECT_EQ(ds_music_muted.get(), 0);
   music_mute(false);
   EXPECT_EQ(ds_music_on.get(), 0);
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
 
   // With the switch off a tune does not start.
   heard.clear();
   tune_start(2, 0);
   EXPECT_EQ(written(), "");
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
 }
 
 TEST_F(Sound, ALoopNoiseBorrowsTheSpeakerAndGivesItBack) {
   // The sample's title tune plays a few ticks.
   tune_start(2, 0);
   ticks(5);
-  const farptr music_read = vp(MUSIC, V_READ);
-  const uint16_t music_wait = vw(MUSIC, V_WAIT);
+  const farptr music_read = Voice{MUSIC}.read().get();
+  const uint16_t music_wait = Voice{MUSIC}.wait().get();
 
   loop_tick(true);
   EXPECT_EQ(ds_saved_music_on.get(), 1);
   EXPECT_EQ(ds_current_voice.get(), EFFECT);
   EXPECT_EQ(ds_speaker_owner.get(), OWNER_EFFECT);
-  EXPECT_EQ(vp(EFFECT, V_START), LOOP_TICK_TUNE);
-  EXPECT_EQ(vw(EFFECT, V_REPEAT_FIRST), ds_loop_repeats.off);
+  EXPECT_EQ(Voice{EFFECT}.start().get(), LOOP_TICK_TUNE);
+  EXPECT_EQ(Voice{EFFECT}.repeat_first().get(), ds_loop_repeats.off);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ds_rw(uint16_t(record_at(0) + 2 * i)), (std::vector<int>{0, 1, 30, 8, 1})[i]);
   EXPECT_EQ(ds_vibrato_record.get(), record_at(0));
   EXPECT_EQ(ds_vibrato_on.get(), 1);
@@ -280,17 +278,17 @@ TEST_F(Sound, ALoopNoiseBorrowsTheSpeakerAndGivesItBack) {
   // depth 30/1000 (36 and 48 divisor units).
   EXPECT_EQ(ticks(18), (Trace{"d1308", "off", "", "", "", "", "", "", "d1600 on", "d1456", "off", "", "", "", "", "",
                               "", "d1200 on"}));
-  EXPECT_EQ(vp(MUSIC, V_READ), music_read) << "the music voice is not ticked meanwhile";
-  EXPECT_EQ(vw(MUSIC, V_WAIT), music_wait);
+  EXPECT_EQ(Voice{MUSIC}.read().get(), music_read) << "the music voice is not ticked meanwhile";
+  EXPECT_EQ(Voice{MUSIC}.wait().get(), music_wait);
 
   loop_tick(false);
   EXPECT_EQ(ds_music_on.get(), 1);
   EXPECT_EQ(ds_saved_music_on.get(), NOTHING_SAVED);
   EXPECT_EQ(ds_current_voice.get(), MUSIC);
   EXPECT_EQ(ds_speaker_owner.get(), OWNER_MUSIC);
-  EXPECT_EQ(ds_vibrato_record.get(), record_at(ds_rw(vw(MUSIC, V_VIBRATO))));
+  EXPECT_EQ(ds_vibrato_record.get(), record_at(ds_rw(Voice{MUSIC}.vibrato().get())));
   tick();
-  EXPECT_EQ(vw(MUSIC, V_WAIT), music_wait - 1) << "the music goes on from where it was";
+  EXPECT_EQ(Voice{MUSIC}.wait().get(), music_wait - 1) << "the music goes on from where it was";
 
   // Music switched off: the noise switches it on for itself, and its end
   // switches the gate off.
@@ -308,23 +306,23 @@ TEST_F(Sound, ALoopNoiseBorrowsTheSpeakerAndGivesItBack) {
 TEST_F(Sound, LoopNoisesAndTheMusicVoiceOnOtherTunes) {
   // The music voice already at the noise's tune: switching the noise on only
   // makes the music voice current.
-  ds_wd(uint16_t(MUSIC + V_START), LOOP_SPRAY_TUNE);
+  Voice{MUSIC}.start().set(LOOP_SPRAY_TUNE);
   ds_current_voice.set(EFFECT);
   ds_speaker_owner.set(OWNER_EFFECT);
   loop_spray(true);
   EXPECT_EQ(ds_current_voice.get(), MUSIC);
   EXPECT_EQ(ds_speaker_owner.get(), OWNER_MUSIC);
   EXPECT_EQ(ds_saved_music_on.get(), NOTHING_SAVED);
-  EXPECT_EQ(vb(EFFECT, V_PLAYING), 0);
+  EXPECT_EQ(Voice{EFFECT}.playing().get(), 0);
   // Switching a noise off with the music voice on another tune starts the
   // music tune on the effect voice.
   ds_saved_music_on.set(1);
   loop_wrench(false);
   EXPECT_EQ(ds_current_voice.get(), EFFECT);
-  EXPECT_EQ(vp(EFFECT, V_START), MUSIC_TUNE);
-  EXPECT_EQ(vw(EFFECT, V_REPEAT_FIRST), ds_music_repeats.off);
-  EXPECT_EQ(vb(EFFECT, V_PLAYING), 1);
-  EXPECT_EQ(vp(EFFECT, V_READ), fp_add(MUSIC_TUNE, 4));
+  EXPECT_EQ(Voice{EFFECT}.start().get(), MUSIC_TUNE);
+  EXPECT_EQ(Voice{EFFECT}.repeat_first().get(), ds_music_repeats.off);
+  EXPECT_EQ(Voice{EFFECT}.playing().get(), 1);
+  EXPECT_EQ(Voice{EFFECT}.read().get(), fp_add(MUSIC_TUNE, 4));
 }
 
 TEST(SoundEngine, DivisorFollowsTheEngineSpeed) {
@@ -349,7 +347,7 @@ class RaceSound : public Sound {
     ds_prescaler.set(3);
     ds_race_sound_toggle.set(0);
     ds_siren_phase.set(0);
-    ds_wd(uint16_t(PLAYER_PHYS + PHYS_RPM), 2000);
+    ds_player_phys.rpm().set(2000);
     snd_race_isr_enter();
   }
   static std::vector<std::string> race_ticks(int n) {
@@ -368,7 +366,7 @@ class RaceSound : public Sound {
 TEST_F(RaceSound, EngineOnTheOddSubTick) {
   EXPECT_EQ(written(), "d30 on");
   EXPECT_EQ(race_ticks(8), (Trace{"", "d46064", "", "", "", "d46064", "", ""}));
-  ds_wd(uint16_t(PLAYER_PHYS + PHYS_RPM), 5700);
+  ds_player_phys.rpm().set(5700);
   EXPECT_EQ(race_ticks(4), (Trace{"", "d8272", "", ""}));
 }
 
@@ -448,7 +446,7 @@ TEST_F(Sound, IgnitionTone) {
   heard.clear();
   ignition_tune_begin();
   EXPECT_EQ(written(), "off on");
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 0);
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
   EXPECT_EQ(ds_speaker_owner.get(), OWNER_EFFECT);
   host_port61(0);
   ds_speaker_gate.set(0);
@@ -460,7 +458,7 @@ TEST_F(Sound, IgnitionTone) {
   ignition_tune_end();
   EXPECT_EQ(written(), "off");
   EXPECT_EQ(ds_speaker_owner.get(), OWNER_MUSIC);
-  EXPECT_EQ(vb(MUSIC, V_PLAYING), 1) << "the music plays on";
+  EXPECT_EQ(Voice{MUSIC}.playing().get(), 1) << "the music plays on";
 }
 
 namespace {

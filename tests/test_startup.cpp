@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "data/lib.h"
-#include "flow/flow_main.h"
+#include "ds/ds_flow.h"
 #include "pc/timer.h"
 #include "app/startup.h"
-#include "race/race_phys.h"
+#include "ds/ds_race.h"
 #include "support/run.h"
 #include "support/sample.h"
 

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "ds/ds_race.h"
+#include "ds/ds_ui.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "pc/input.h"
@@ -240,8 +242,8 @@ TEST(TimerSign, OfSignedWords) {
 namespace {
 std::vector<int16_t> queue_order() {
   std::vector<int16_t> order;
-  for (int16_t i = ds_tq_head.get(); i >= 0 && order.size() < 6; i = int16_t(ds_rw(uint16_t(tq_entry(i) + TQ_NEXT))))
-    order.push_back(int16_t(ds_rw(uint16_t(tq_entry(i) + TQ_ARG))));
+  for (int16_t i = ds_tq_head.get(); i >= 0 && order.size() < 6; i = ds_tq_entries[uint32_t(i)].next().get())
+    order.push_back(ds_tq_entries[uint32_t(i)].arg().get());
   return order;
 }
 }  // namespace
@@ -270,7 +272,7 @@ TEST_F(Timer, QueueOrdersByDueTickThenDescendingKey) {
     }
     EXPECT_EQ(queue_order(), c.order) << c.what;
     int16_t head = ds_tq_head.get();
-    EXPECT_EQ(ds_tq_head_due.get(), int32_t(ds_rd(uint16_t(tq_entry(head) + TQ_DUE)))) << c.what;
+    EXPECT_EQ(ds_tq_head_due.get(), ds_tq_entries[uint32_t(head)].due().get()) << c.what;
     EXPECT_EQ(ds_tq_inserting.get(), 0) << c.what;
   }
   EXPECT_EQ(tq_insert(1, 1), -1) << "full";

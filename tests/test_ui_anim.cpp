@@ -27,16 +27,16 @@ struct Cmd {
 // Commands from index `at` on, and animation n starting there.
 void commands(int16_t n, int16_t at, const std::vector<Cmd>& cmds) {
   for (size_t i = 0; i < cmds.size(); ++i) {
-    const uint16_t c = uint16_t(ANIM_COMMANDS + ANIM_COMMAND_SIZE * (at + int(i)));
-    ds_wb(c, cmds[i].op);
-    ds_wb(uint16_t(c + 1), cmds[i].mode);
-    ds_ww(uint16_t(c + 2), uint16_t(cmds[i].a1));
-    ds_ww(uint16_t(c + 4), uint16_t(cmds[i].a2));
+    const AnimCommand c = ds_anim_commands[uint32_t(at + int(i))];
+    c.opcode().set(cmds[i].op);
+    c.mode().set(cmds[i].mode);
+    c.arg1().set(cmds[i].a1);
+    c.arg2().set(cmds[i].a2);
   }
   ds_anim_starts.set(uint32_t(n), at);
 }
 
-int16_t slot_word(int16_t s, uint16_t field) { return int16_t(ds_rw(uint16_t(anim_slot(s) + field))); }
+AnimSlot slot(int16_t s) { return ds_anim_slots[uint32_t(s)]; }
 
 // Waits about n ticks in the input loop, which serves the timer queue.
 void wait_ticks(uint16_t n) { ui_wait(n); }
@@ -50,34 +50,34 @@ TEST_F(Ui, TheLampBlinksFromTheTimerQueueUntilStopped) {
   EXPECT_EQ(anim_active(1), 0);
   EXPECT_EQ(anim_start(1), 0);
   EXPECT_EQ(anim_active(1), 1);
-  EXPECT_EQ(slot_word(0, SLOT_ANIMATION), 1);
+  EXPECT_EQ(slot(0).animation().get(), 1);
   // Six commands ran up to the wait, which names no index: the next is 1 + 6.
-  EXPECT_EQ(slot_word(0, SLOT_NEXT), 7);
-  EXPECT_EQ(slot_word(0, SLOT_PENDING), 1);
-  EXPECT_NE(ds_rd(uint16_t(anim_slot(0) + SLOT_PICTURE)), 0u);
+  EXPECT_EQ(slot(0).next().get(), 7);
+  EXPECT_EQ(slot(0).pending().get(), 1);
+  EXPECT_NE(slot(0).picture().get(), 0u);
   EXPECT_EQ(lamp(drawing_page()), 14);
   EXPECT_EQ(lamp(shown_page()), 14) << "the wait's mode 4 copies the lamp to the shown page";
   EXPECT_EQ(pixel(shown_page(), 296, 4), 8);
 
   wait_ticks(20);
   EXPECT_EQ(lamp(shown_page()), 6);
-  EXPECT_EQ(slot_word(0, SLOT_NEXT), 5) << "the second wait names index 5";
-  EXPECT_EQ(slot_word(0, SLOT_PENDING), 1);
+  EXPECT_EQ(slot(0).next().get(), 5) << "the second wait names index 5";
+  EXPECT_EQ(slot(0).pending().get(), 1);
   wait_ticks(20);
   EXPECT_EQ(lamp(shown_page()), 14);
-  EXPECT_EQ(slot_word(0, SLOT_NEXT), 7);
+  EXPECT_EQ(slot(0).next().get(), 7);
 
   anim_stop(1);
   EXPECT_EQ(anim_active(1), 0);
-  EXPECT_EQ(slot_word(0, SLOT_ANIMATION), -1);
-  EXPECT_EQ(ds_rd(uint16_t(anim_slot(0) + SLOT_PICTURE)), 0u);
+  EXPECT_EQ(slot(0).animation().get(), -1);
+  EXPECT_EQ(slot(0).picture().get(), 0u);
   wait_ticks(40);
   EXPECT_EQ(lamp(shown_page()), 14) << "the pending call was cancelled";
 }
 
 TEST_F(Ui, FiveAnimationsRunAtMost) {
   for (int16_t s = 0; s < 5; ++s) EXPECT_EQ(anim_start(1), s);
-  std::vector<uint8_t> slots(5 * ANIM_SLOT_BYTES);
+  std::vector<uint8_t> slots(5 * AnimSlot::size);
   mem_read(ds_ptr(anim_slot(0)), slots.data(), uint32_t(slots.size()));
   EXPECT_EQ(anim_start(2), 5);
   std::vector<uint8_t> after(slots.size());
@@ -109,7 +109,7 @@ TEST_F(Ui, CommandsOfTheInterpreter) {
   // Animation 0 and the unused ones start at command 0, which stops them.
   EXPECT_EQ(anim_start(0), 0);
   EXPECT_EQ(anim_active(0), 0);
-  EXPECT_EQ(slot_word(0, SLOT_ANIMATION), -1);
+  EXPECT_EQ(slot(0).animation().get(), -1);
 
   // Animation 4: the badge (picture 4) masked onto the screen, then into the
   // view, then a stop; the countdown command stops an animation other than 0 and 2.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_state.h"
+#include "ds/ds_flow.h"
 #include "pc/input.h"
 #include "pc/kbd.h"
 #include "machine/memory.h"

@@ -206,7 +206,7 @@ TEST_F(Ui, SortingExchangesOnlyWhenALaterRecordLiesFurtherLeft) {
   for (int16_t i = 0; i < 5; ++i) rec(int16_t(330 + i), {10, 3, "", int16_t(i + 1), lefts[i], 0, 0, 0, 0});
   ui_sort_records(330, 5);
   const int16_t ids[] = {2, 5, 4, 1, 3};
-  for (int16_t i = 0; i < 5; ++i) EXPECT_EQ(ui_field(ui_record(int16_t(330 + i)), UI_ID), ids[i]) << i;
+  for (int16_t i = 0; i < 5; ++i) EXPECT_EQ(UiRec{ui_record(int16_t(330 + i))}.id().get(), ids[i]) << i;
 }
 
 // ---- The hit test ----------------------------------------------------------------------------
@@ -288,13 +288,13 @@ TEST_F(Ui, DialogsPutBackWhatTheyCoveredAndMessagesKeepToTheirField) {
 
 TEST_F(Ui, TheAlarmDialogShowsOnTheShownPageBelowTheMiddle) {
   const std::vector<uint8_t> drawing = pixels(drawing_page()), shown = pixels(shown_page());
-  const int16_t top = ui_field(ui_record(279), UI_TOP);
+  const int16_t top = UiRec{ui_record(279)}.top().get();
   // Look at the screen while the dialog waits: a click beside its button asks the hit test.
   int16_t seen_top = 0;
   int seen_fill = -1;
   static std::function<void()> look;
   look = [&] {
-    seen_top = ui_field(ui_record(279), UI_TOP);
+    seen_top = UiRec{ui_record(279)}.top().get();
     seen_fill = pixel(shown_page(), 40, top + 80 + 40);
   };
   modules.hotspot_at = [](int16_t x, int16_t y) -> uint16_t {
@@ -308,7 +308,7 @@ TEST_F(Ui, TheAlarmDialogShowsOnTheShownPageBelowTheMiddle) {
   EXPECT_EQ(mem_string(ds_alarm_line2.ptr()), "PRESS RETURN OR CLICK OK.");
   EXPECT_EQ(seen_top, top + 80);
   EXPECT_EQ(seen_fill, scheme_colours(3).b[FILL]);
-  EXPECT_EQ(ui_field(ui_record(279), UI_TOP), top) << "the records move back";
+  EXPECT_EQ(UiRec{ui_record(279)}.top().get(), top) << "the records move back";
   EXPECT_TRUE(pixels(drawing_page()) == drawing) << "it draws on the shown page only";
   EXPECT_TRUE(pixels(shown_page()) == shown);
 
@@ -345,7 +345,7 @@ TEST_F(Ui, BalloonsAndWhatTheyCover) {
 
   EXPECT_EQ(msg_draw(0x0010), 1);
   EXPECT_EQ(ds_balloon_up.get(), 1);
-  EXPECT_EQ(ds_balloon_style.get(), MSG_STYLES + MSG_STYLE_SIZE);
+  EXPECT_EQ(ds_balloon_style.get(), ds_msg_styles[1].off);
   EXPECT_EQ(ds_arena_high_index.get(), depth - 1) << "the background stays on the high stack";
   // Style 1: at (184, 8), 128 x 40, lines from y + 10, 9 apart, centred.
   const int w1 = font_string_width(ds_ptr(scratch_text("HELLO THERE!", 7)));
@@ -374,7 +374,7 @@ TEST_F(Ui, BalloonsAndWhatTheyCover) {
   fill_page(shown_page(), 2);
   msg_draw_at(0x0010, 16, 100);
   EXPECT_EQ(ds_balloon_up.get(), 0);
-  EXPECT_EQ(int16_t(ds_rw(MSG_STYLES + MSG_STYLE_SIZE + STYLE_X)), 184);
+  EXPECT_EQ(ds_msg_styles[1].x().get(), 184);
   EXPECT_NE(count_colour(shown_page(), 16, 100, 128, 40, 2), 128 * 40);
   msg_erase();
   EXPECT_TRUE(pixels(shown_page()) == before);

@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "data/lib.h"
-#include "flow/flow_main.h"
-#include "flow/flow_state.h"
+#include "ds/ds_flow.h"
+#include "ds/ds_garage.h"
 #include "garage/garage_data.h"
 #include "platform/host.h"
 #include "pc/timer.h"
 #include "machine/modules.h"
 #include "app/pending.h"
-#include "race/race_phys.h"
-#include "race/race_vez.h"
+#include "ds/ds_race.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
@@ -61,12 +60,12 @@ int race_debug_main() {
   cursor_ctl(-2);
 
   new_game();
-  status_label(ds_status_label_text.get());
+  status_label(ds_garage_label.get());
   uint16_t car = car_new(uint16_t(model), 0, 0);
   if (ds_current_car.get() == 0) ds_current_car.set(car);
   uint16_t current = ds_current_car.get();
-  ds_ww(uint16_t(current + 0x22), 170);
-  car_setup(current, PLAYER_PHYS);
+  CarRec{current}.fuel().set(170);
+  car_setup(current, ds_player_phys.off);
 
   if (race) {
     ds_race_kind.set(!std::strcmp(what, "road") ? 1 : 0);

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "data/lib.h"
-#include "flow/flow_main.h"
+#include "ds/ds_flow.h"
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "pc/keymap.h"
@@ -21,7 +21,7 @@
 #include "machine/modules.h"
 #include "video/drv_ega.h"
 #include "app/pending.h"
-#include "race/race_phys.h"
+#include "ds/ds_race.h"
 #include "sound/sfx.h"
 #include "pc/ega.h"
 #include "video/gfx.h"

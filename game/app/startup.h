@@ -5,21 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ds/ds_machine.h"
 #include "machine/mem.h"
-
-// The DOS program's own switch texts.
-inline constexpr DsBytes<2> ds_switch_1{0x0264};
-inline constexpr DsBytes<8> ds_switch_nomouse{0x0266};
-inline constexpr DsBytes<5> ds_switch_demo{0x026E};
-inline constexpr DsBytes<5> ds_switch_auto{0x0273};
-inline constexpr DsBytes<8> ds_switch_nouemem{0x0278};
-
-// Words the DOS-side start-up only sets; their meaning is the DOS program's.
-inline constexpr DsVar<uint16_t> ds_startup_5aee{0x5AEE};
-inline constexpr DsVar<uint8_t> ds_startup_equipment{0x5AF0};  // copy of the BIOS equipment byte
-inline constexpr DsVar<uint16_t> ds_startup_5af1{0x5AF1};
-inline constexpr DsVar<uint16_t> ds_vga_adapter{0x0254};       // the adapter is driven as a VGA
-inline constexpr DsVar<uint16_t> ds_startup_0250{0x0250};
 
 // The BIOS equipment byte at 0040:0010; bits 4-5 give the initial video mode.
 inline constexpr farptr BIOS_EQUIPMENT = fp_make(0x0040, 0x0010);

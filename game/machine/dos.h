@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ds/ds_machine.h"
 #include "machine/mem.h"
 
 // ---- Fixed places ------------------------------------------------------------
@@ -11,27 +12,6 @@ inline constexpr uint16_t PSP_SEG = 0x0FF0;       // program segment prefix
 inline constexpr uint16_t FIRST_MCB_SEG = 0x0FEF;  // the program's memory control block
 inline constexpr uint16_t DOS_MEM_TOP = 0xA000;    // conventional memory ends here
 inline constexpr uint16_t PROGRAM_END_SEG = 0x5E96; // first segment beyond the program (DGROUP's end)
-
-inline constexpr DsVar<uint16_t> ds_psp_seg{0x6313};
-inline constexpr DsVar<uint8_t> ds_dos_major{0x6315};
-inline constexpr DsVar<uint8_t> ds_dos_minor{0x6316};
-inline constexpr uint16_t DS_BSS_START = 0x6C22;  // the DOS program's uninitialised data,
-inline constexpr uint16_t DS_BSS_END = 0x8F10;    // cleared by dos_init
-
-// Error variables: the DOS code of the last failure, and the run-time's error number
-// taken from the DOS program's own mapping table.
-inline constexpr DsVar<uint16_t> ds_doserrno{0x6318};
-inline constexpr DsVar<uint16_t> ds_errno{0x630D};
-inline constexpr DsArray<int8_t, 0x59> ds_dos_errno_map{0x6352};
-
-// The far heap.
-inline constexpr uint16_t HEAP_SEGS = 20;
-inline constexpr DsArray<uint32_t, HEAP_SEGS> ds_heap_segs{0x62A2};  // top offset word, segment word
-inline constexpr DsVar<uint16_t> ds_heap_first{0x64A0};   // first far heap segment
-inline constexpr DsVar<uint16_t> ds_heap_rover{0x64A4};   // segment where the next search starts
-inline constexpr DsVar<uint16_t> ds_near_heap_start{0x6496};
-inline constexpr DsVar<uint16_t> ds_heap_granule{0x64A6};  // the far heap's growth granule
-inline constexpr DsVar<uint16_t> ds_near_heap_end{0x629C}; // current end of DGROUP's allocation
 
 // DOS error codes.
 enum DosError : uint16_t {

@@ -97,9 +97,10 @@ inline void store(uint16_t seg, uint16_t off, T v) {
 template <typename T>
 struct DsVar {
   uint16_t off;
+  static constexpr uint32_t bytes = sizeof(T);
   T get() const { return mem_detail::load<T>(DGROUP_SEG, off); }
   void set(T v) const { mem_detail::store<T>(DGROUP_SEG, off, v); }
-  farptr ptr() const { return ds_ptr(off); }
+  constexpr farptr ptr() const { return ds_ptr(off); }
 };
 
 // A table of N elements in DGROUP. Indexing wraps inside the segment as the
@@ -108,10 +109,11 @@ template <typename T, uint16_t N>
 struct DsArray {
   uint16_t off;
   static constexpr uint16_t size = N;
-  uint16_t at(uint32_t i) const { return uint16_t(off + i * sizeof(T)); }
+  static constexpr uint32_t bytes = uint32_t(N) * sizeof(T);
+  constexpr uint16_t at(uint32_t i) const { return uint16_t(off + i * sizeof(T)); }
   T get(uint32_t i) const { return mem_detail::load<T>(DGROUP_SEG, at(i)); }
   void set(uint32_t i, T v) const { mem_detail::store<T>(DGROUP_SEG, at(i), v); }
-  farptr ptr(uint32_t i = 0) const { return ds_ptr(at(i)); }
+  constexpr farptr ptr(uint32_t i = 0) const { return ds_ptr(at(i)); }
 };
 
 // A text or byte block at a fixed place in DGROUP, N bytes long.
@@ -119,7 +121,51 @@ template <uint16_t N>
 struct DsBytes {
   uint16_t off;
   static constexpr uint16_t size = N;
-  farptr ptr() const { return ds_ptr(off); }
+  static constexpr uint32_t bytes = N;
+  constexpr farptr ptr() const { return ds_ptr(off); }
+};
+
+// ---- Record views -----------------------------------------------------------
+// A record of the DOS program in DGROUP, named by its DS offset. A view type
+// derives from DsRecord<size> and names each field once, as a DsVar (or a
+// DsArray for a block of elements) at the record's offset plus the field's:
+//
+//   struct PartRec : DsRecord<8> {
+//     using DsRecord::DsRecord;
+//     constexpr DsVar<uint16_t> value() const { return field<uint16_t>(0); }
+//   };
+//   PartRec{part}.value().set(120);
+//
+// Field offsets wrap inside the segment as the DOS program's addressing did.
+template <uint16_t Size>
+struct DsRecord {
+  uint16_t off;
+  constexpr explicit DsRecord(uint16_t at) : off(at) {}
+  static constexpr uint16_t size = Size;
+  static constexpr uint32_t bytes = Size;
+  constexpr farptr ptr() const { return ds_ptr(off); }
+
+ protected:
+  template <typename T>
+  constexpr DsVar<T> field(uint16_t at) const { return {uint16_t(off + at)}; }
+  template <typename T, uint16_t N>
+  constexpr DsArray<T, N> block(uint16_t at) const { return {uint16_t(off + at)}; }
+};
+
+// N records of view type R one after another from a DS offset.
+template <typename R, uint16_t N>
+struct DsTable {
+  uint16_t off;
+  static constexpr uint16_t size = N;
+  static constexpr uint32_t bytes = uint32_t(N) * R::size;
+  // Record i (the offset wraps inside DGROUP; i is not range-checked).
+  constexpr R operator[](uint32_t i) const { return R(uint16_t(off + i * R::size)); }
+  // The index of the record at DS offset rec, or -1 when rec is not the
+  // start of one of the table's records.
+  constexpr int index_of(uint16_t rec) const {
+    if (rec < off || uint32_t(rec - off) >= bytes || (rec - off) % R::size != 0) return -1;
+    return (rec - off) / R::size;
+  }
 };
 
 // ---- Strings and bulk transfers ------------------------------------------

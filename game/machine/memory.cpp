@@ -1,7 +1,7 @@
 // Far blocks, the work arena, the video pools, bitmap headers and record pools.
 #include "machine/memory.h"
 
-#include "flow/flow_state.h"
+#include "ds/ds_flow.h"
 #include "platform/host.h"
 #include "pc/timer.h"
 #include "machine/dos.h"

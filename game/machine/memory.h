@@ -4,22 +4,12 @@
 
 #include <cstdint>
 
+#include "ds/ds_machine.h"
 #include "machine/mem.h"
-
-// The DOS program's own record of its data segment, and the far heap's growth granule.
-inline constexpr DsVar<uint16_t> ds_dgroup_seg{0x6C60};
 
 // ---- Work arena: one far block of 65000 bytes ------------------------------
 inline constexpr uint16_t ARENA_SIZE = 65000;
-inline constexpr uint16_t ARENA_MARKS = 61;   // mark table entries 0..60
 inline constexpr uint16_t ARENA_HIGH_EMPTY = 60;
-inline constexpr DsVar<farptr> ds_arena_base{0x6CD0};
-inline constexpr DsVar<uint16_t> ds_arena_low_end{0x8F00};     // end of the permanent low area
-inline constexpr DsVar<uint16_t> ds_arena_low_depth{0x7B14};   // depth of the low mark stack
-inline constexpr DsVar<uint16_t> ds_arena_high_start{0x78DE};  // start of the permanent high area
-inline constexpr DsVar<uint16_t> ds_arena_high_index{0x7D80};  // current high mark, 60 when empty
-inline constexpr DsArray<uint16_t, ARENA_MARKS> ds_arena_marks{0x8B02};
-inline constexpr DsVar<farptr> ds_arena_car_cache{0x0294};     // car drawing's pointer into the arena
 
 enum ArenaKind : uint16_t { ARENA_LOW = 0, ARENA_LOW_STACK = 1, ARENA_HIGH_STACK = 2, ARENA_HIGH = 3 };
 
@@ -36,13 +26,9 @@ void arena_low_shrink(uint16_t n);
 farptr far_alloc(uint16_t size, uint16_t fatal);
 void far_free(farptr p);
 [[noreturn]] void out_of_memory();
-inline constexpr DsBytes<32> ds_text_out_of_memory{0x4BEE};  // the DOS program's own text
 
 // ---- Off-screen video pools: four banks of 31999 bytes -----------------------
-inline constexpr uint16_t VRAM_BANKS = 4;
 inline constexpr uint16_t VRAM_BANK_ROOM = 31999;
-inline constexpr DsVar<farptr> ds_vram_base{0x4C14};
-inline constexpr DsArray<uint16_t, VRAM_BANKS> ds_vram_used{0x4C18};
 farptr vram_pool_alloc(uint16_t size, uint8_t* bank);
 
 // ---- Bitmap headers (48 bytes in far memory) ---------------------------------

@@ -11,9 +11,9 @@
 #include "platform/host.h"
 #include "pc/kbd.h"
 #include "pc/timer.h"
+#include "ds/ds_ui.h"
 #include "machine/modules.h"
 #include "sound/sound.h"
-#include "video/gfx.h"
 #include "video/gfx.h"
 #include "video/screen.h"
 

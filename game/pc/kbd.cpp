@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "pc/timer.h"
+#include "ds/ds_race.h"
 
 namespace {
 

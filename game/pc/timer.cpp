@@ -9,7 +9,7 @@
 #include "pc/kbd.h"
 #include "pc/keymap.h"
 #include "machine/modules.h"
-#include "race/race_phys.h"
+#include "ds/ds_race.h"
 #include "sound/sfx.h"
 #include "sound/sound.h"
 #include "video/drv_ega.h"
@@ -103,13 +103,12 @@ void mouse_switch(uint8_t shift_y) {
   std::exit(code);
 }
 
-int16_t entry_word(int16_t i, TqField f) { return int16_t(ds_rw(uint16_t(tq_entry(i) + f))); }
-void set_entry_word(int16_t i, TqField f, int16_t v) { ds_ww(uint16_t(tq_entry(i) + f), uint16_t(v)); }
-int32_t entry_due(int16_t i) { return int32_t(ds_rd(uint16_t(tq_entry(i) + TQ_DUE))); }
+// Entry i (word fields signed).
+TqEntry entry(int16_t i) { return ds_tq_entries[uint32_t(i)]; }
 
 void set_head(int16_t i) {
   ds_tq_head.set(i);
-  ds_tq_head_due.set(i < 0 ? TQ_NONE_DUE : entry_due(i));
+  ds_tq_head_due.set(i < 0 ? TQ_NONE_DUE : entry(i).due().get());
 }
 
 }  // namespace
@@ -199,7 +198,7 @@ void race_isr_enter() {
   ds_click.set(0);
   ds_buttons.set(0);
   ds_key_steps.set(0);
-  ds_wd(uint16_t(PLAYER_PHYS + 2), 0);
+  ds_player_phys.steering().set(0);
   ds_race_tick_phase.set(0);
   snd_race_isr_enter();
 }
@@ -219,7 +218,7 @@ void race_isr_leave() {
 void tq_clear() {
   ds_tq_head.set(-1);
   ds_tq_tail.set(-1);
-  for (int16_t i = 0; i < TQ_ENTRIES; ++i) set_entry_word(i, TQ_PREV, i + 1 < TQ_ENTRIES ? int16_t(i + 1) : -1);
+  for (int16_t i = 0; i < TQ_ENTRIES; ++i) entry(i).prev().set(i + 1 < TQ_ENTRIES ? int16_t(i + 1) : -1);
   ds_tq_free.set(0);
   ds_tq_head_due.set(TQ_NONE_DUE);
 }
@@ -231,55 +230,55 @@ int16_t tq_insert(int16_t delay, int16_t key) {
     ds_tq_inserting.set(0);
     return -1;
   }
-  ds_tq_free.set(entry_word(e, TQ_PREV));
+  ds_tq_free.set(entry(e).prev().get());
   int32_t due = int32_t(ds_ticks.get()) + delay;
-  ds_wd(uint16_t(tq_entry(e) + TQ_DUE), uint32_t(due));
-  set_entry_word(e, TQ_KEY, key);
+  entry(e).due().set(due);
+  entry(e).key().set(key);
 
   // The place: behind the last entry due no later, and among entries due on
   // the same tick behind those with an equal or higher key.
   int16_t p = ds_tq_tail.get();
   if (delay != 0) {
-    while (p >= 0 && (entry_due(p) > due || (entry_due(p) == due && entry_word(p, TQ_KEY) < key)))
-      p = entry_word(p, TQ_PREV);
+    while (p >= 0 && (entry(p).due().get() > due || (entry(p).due().get() == due && entry(p).key().get() < key)))
+      p = entry(p).prev().get();
   }
-  int16_t next = p >= 0 ? entry_word(p, TQ_NEXT) : ds_tq_head.get();
-  set_entry_word(e, TQ_PREV, p);
-  set_entry_word(e, TQ_NEXT, next);
-  if (next >= 0) set_entry_word(next, TQ_PREV, e);
+  int16_t next = p >= 0 ? entry(p).next().get() : ds_tq_head.get();
+  entry(e).prev().set(p);
+  entry(e).next().set(next);
+  if (next >= 0) entry(next).prev().set(e);
   else ds_tq_tail.set(e);
-  if (p >= 0) set_entry_word(p, TQ_NEXT, e);
+  if (p >= 0) entry(p).next().set(e);
   else set_head(e);
   ds_tq_inserting.set(0);
   return e;
 }
 
 void tq_remove(int16_t index) {
-  int16_t prev = entry_word(index, TQ_PREV), next = entry_word(index, TQ_NEXT);
-  if (prev >= 0) set_entry_word(prev, TQ_NEXT, next);
+  int16_t prev = entry(index).prev().get(), next = entry(index).next().get();
+  if (prev >= 0) entry(prev).next().set(next);
   else set_head(next);
-  if (next >= 0) set_entry_word(next, TQ_PREV, prev);
+  if (next >= 0) entry(next).prev().set(prev);
   else ds_tq_tail.set(prev);
-  set_entry_word(index, TQ_PREV, ds_tq_free.get());
+  entry(index).prev().set(ds_tq_free.get());
   ds_tq_free.set(index);
 }
 
 void tq_schedule_call(int16_t animation, int16_t delay) {
   int16_t e = tq_insert(delay, int16_t(ds_anim_call_key.get()));
   if (e < 0) return;
-  set_entry_word(e, TQ_KIND, TQ_CALL);
-  set_entry_word(e, TQ_ARG, animation);
+  entry(e).kind().set(TQ_CALL);
+  entry(e).arg().set(animation);
 }
 
 void tq_cancel_call(int16_t animation) {
-  for (int16_t i = ds_tq_head.get(), n = 0; i >= 0 && n < TQ_ENTRIES; i = entry_word(i, TQ_NEXT), ++n)
-    if (entry_word(i, TQ_KIND) == TQ_CALL && entry_word(i, TQ_ARG) == animation) set_entry_word(i, TQ_KIND, 0);
+  for (int16_t i = ds_tq_head.get(), n = 0; i >= 0 && n < TQ_ENTRIES; i = entry(i).next().get(), ++n)
+    if (entry(i).kind().get() == TQ_CALL && entry(i).arg().get() == animation) entry(i).kind().set(0);
 }
 
 bool tq_serve() {
   int16_t head = ds_tq_head.get();
   if (head < 0 || int32_t(ds_ticks.get()) < ds_tq_head_due.get()) return false;
-  int16_t kind = entry_word(head, TQ_KIND), arg = entry_word(head, TQ_ARG);
+  int16_t kind = entry(head).kind().get(), arg = entry(head).arg().get();
   tq_remove(head);
   if (kind == TQ_CALL) modules.anim_tick(arg);
   return true;

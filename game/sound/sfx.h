@@ -11,10 +11,9 @@
 
 #include <cstdint>
 
+#include "ds/ds_sound.h"
 #include "machine/mem.h"
 
-inline constexpr DsVar<uint16_t> ds_delay_calibration{0x58E2};  // loop counts, 3432 after snd_init
-inline constexpr uint16_t DELAY_CALIBRATION = 3432;
 // One loop count lasts 1144320 / 3432 ns (about 333.4 ns).
 inline constexpr uint64_t COUNT_NS_NUM = 1144320, COUNT_NS_DEN = 3432;
 

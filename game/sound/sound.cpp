@@ -7,7 +7,8 @@
 #include "pc/input.h"
 #include "pc/kbd.h"
 #include "pc/timer.h"
-#include "race/race_phys.h"
+#include "ds/ds_race.h"
+#include "ds/ds_video.h"
 
 namespace {
 
@@ -17,61 +18,51 @@ bool music_writing = false;
 // one tick; after this many markers the voice goes on reading at the next tick.
 constexpr int MARKERS_PER_TICK = 32;
 
-uint16_t vw(uint16_t v, VoiceField f) { return ds_rw(uint16_t(v + f)); }
-void set_vw(uint16_t v, VoiceField f, uint16_t x) { ds_ww(uint16_t(v + f), x); }
-uint8_t vb(uint16_t v, VoiceField f) { return ds_rb(uint16_t(v + f)); }
-void set_vb(uint16_t v, VoiceField f, uint8_t x) { ds_wb(uint16_t(v + f), x); }
-farptr vp(uint16_t v, VoiceField f) { return ds_rd(uint16_t(v + f)); }
-void set_vp(uint16_t v, VoiceField f, farptr p) { ds_wd(uint16_t(v + f), p); }
-
 bool sound_on() { return ds_sound_on.get() != 0; }
 bool gate_on() { return ds_speaker_gate.get() != 0; }
 
-uint16_t vibrato_record_at(uint16_t number) {
-  return uint16_t(ds_vibrato_records.off + VIBRATO_RECORD_SIZE * number);
-}
-uint16_t rec(uint16_t r, VibratoField f) { return ds_rw(uint16_t(r + f)); }
+uint16_t vibrato_record_at(uint16_t number) { return ds_vibrato_records[number].off; }
 
 // The record named by a vibrato-list entry becomes the current one.
 void select_vibrato(uint16_t entry) { ds_vibrato_record.set(vibrato_record_at(ds_rw(entry))); }
 
 void vibrato_step(uint16_t v) {
-  if (ds_vibrato_on.get() == 0 || vw(v, V_DIVISOR) == 0) return;
+  if (ds_vibrato_on.get() == 0 || Voice{v}.divisor().get() == 0) return;
   uint16_t wait = uint16_t(ds_vibrato_wait.get() - 1);
   ds_vibrato_wait.set(wait);
   if (wait != 0) return;
   uint16_t r = ds_vibrato_record.get();
-  int16_t length = int16_t(rec(r, VIB_LENGTH)), position = int16_t(rec(r, VIB_POSITION));
+  int16_t length = int16_t(VibratoRec{r}.length().get()), position = int16_t(VibratoRec{r}.position().get());
   if (length == 0) return;
   if (length == -1 && position == -32768) return;  // the DOS program's division would trap here
   int16_t p = int16_t(position % length);
-  ds_ww(uint16_t(r + VIB_POSITION), uint16_t(p + 1));
-  int16_t o = int16_t(ds_rw(uint16_t(ds_vibrato_offsets.off + 16 * rec(r, VIB_ROW) + 2 * p)));
-  uint16_t d = uint16_t(vw(v, V_DIVISOR) + uint32_t(o) * ds_vibrato_depth.get());
+  VibratoRec{r}.position().set(uint16_t(p + 1));
+  int16_t o = ds_vibrato_offsets.get(uint32_t(8 * VibratoRec{r}.row().get() + p));
+  uint16_t d = uint16_t(Voice{v}.divisor().get() + uint32_t(o) * ds_vibrato_depth.get());
   ds_vibrato_divisor.set(d);
   spk_divisor(d);
-  ds_vibrato_wait.set(rec(r, VIB_PERIOD));
+  ds_vibrato_wait.set(VibratoRec{r}.period().get());
 }
 
 // A section marker: back to the section's start while its repeat entry
 // allows, else on to the next section (or, past the table, to the tune's
 // start with both tables from the top).
 void section_marker(uint16_t v) {
-  set_vw(v, V_VIBRATO, uint16_t(vw(v, V_VIBRATO) + 2));
-  set_vw(v, V_MARKS, uint16_t(vw(v, V_MARKS) + 1));
-  if (int16_t(ds_rw(vw(v, V_REPEAT))) >= int16_t(vw(v, V_MARKS))) {
-    set_vp(v, V_READ, vp(v, V_LOOP));
+  Voice{v}.vibrato().set(uint16_t(Voice{v}.vibrato().get() + 2));
+  Voice{v}.marks().set(uint16_t(Voice{v}.marks().get() + 1));
+  if (int16_t(ds_rw(Voice{v}.repeat().get())) >= int16_t(Voice{v}.marks().get())) {
+    Voice{v}.read().set(Voice{v}.loop().get());
   } else {
-    set_vw(v, V_REPEAT, uint16_t(vw(v, V_REPEAT) + 2));
-    if (int16_t(ds_rw(vw(v, V_REPEAT))) < 0) {
-      set_vp(v, V_READ, fp_add(vp(v, V_START), 4));
-      set_vw(v, V_REPEAT, vw(v, V_REPEAT_FIRST));
-      set_vw(v, V_VIBRATO, vw(v, V_VIBRATO_FIRST));
+    Voice{v}.repeat().set(uint16_t(Voice{v}.repeat().get() + 2));
+    if (int16_t(ds_rw(Voice{v}.repeat().get())) < 0) {
+      Voice{v}.read().set(fp_add(Voice{v}.start().get(), 4));
+      Voice{v}.repeat().set(Voice{v}.repeat_first().get());
+      Voice{v}.vibrato().set(Voice{v}.vibrato_first().get());
     }
-    set_vp(v, V_LOOP, vp(v, V_READ));
-    set_vw(v, V_MARKS, 0);
+    Voice{v}.loop().set(Voice{v}.read().get());
+    Voice{v}.marks().set(0);
   }
-  select_vibrato(vw(v, V_VIBRATO));
+  select_vibrato(Voice{v}.vibrato().get());
 }
 
 // The music entry of the menu, or the spare word when no entry is the music's.
@@ -91,9 +82,9 @@ void music_menu_text(bool on) {
 // The current voice plays on from where it was paused; a rewound one does not.
 void resume_voice() {
   uint16_t v = ds_current_voice.get();
-  if (vb(v, V_PLAYING) != 0 || vp(v, V_LOOP) == vp(v, V_START)) return;
-  set_vb(v, V_PLAYING, 1);
-  set_vb(v, V_GATE_NEXT, 1);
+  if (Voice{v}.playing().get() != 0 || Voice{v}.loop().get() == Voice{v}.start().get()) return;
+  Voice{v}.playing().set(1);
+  Voice{v}.gate_next().set(1);
   music_menu_text(true);
 }
 
@@ -104,11 +95,11 @@ void make_current(uint16_t voice, uint16_t owner) {
 
 // Points a voice at a tune with its repeat table.
 void set_tune(uint16_t v, farptr tune, uint16_t repeats) {
-  set_vp(v, V_START, tune);
-  set_vp(v, V_LOOP, tune);
-  set_vp(v, V_READ, tune);
-  set_vw(v, V_REPEAT_FIRST, repeats);
-  set_vw(v, V_REPEAT, repeats);
+  Voice{v}.start().set(tune);
+  Voice{v}.loop().set(tune);
+  Voice{v}.read().set(tune);
+  Voice{v}.repeat_first().set(repeats);
+  Voice{v}.repeat().set(repeats);
 }
 
 struct Vibrato {
@@ -118,7 +109,7 @@ struct Vibrato {
 void loop_noise(bool on, farptr tune, const Vibrato* vibrato) {
   const uint16_t music = ds_music_voice.off, effect = ds_effect_voice.off;
   if (on) {
-    if (vp(music, V_START) == tune) {
+    if (Voice{music}.start().get() == tune) {
       make_current(music, OWNER_MUSIC);
       return;
     }
@@ -128,12 +119,12 @@ void loop_noise(bool on, farptr tune, const Vibrato* vibrato) {
     make_current(effect, OWNER_EFFECT);
     tune_start(2, 0);
     if (vibrato) {
-      uint16_t r = vibrato_record_at(0);
-      ds_ww(uint16_t(r + VIB_POSITION), vibrato->position);
-      ds_ww(uint16_t(r + VIB_ROW), vibrato->row);
-      ds_ww(uint16_t(r + VIB_DEPTH), vibrato->depth);
-      ds_ww(uint16_t(r + VIB_LENGTH), vibrato->length);
-      ds_ww(uint16_t(r + VIB_PERIOD), vibrato->period);
+      const VibratoRec r = ds_vibrato_records[0];
+      r.position().set(vibrato->position);
+      r.row().set(vibrato->row);
+      r.depth().set(vibrato->depth);
+      r.length().set(vibrato->length);
+      r.period().set(vibrato->period);
       ds_vibrato_on.set(1);
     }
     return;
@@ -143,8 +134,8 @@ void loop_noise(bool on, farptr tune, const Vibrato* vibrato) {
   if (ds_music_on.get() == 0) spk_gate_off();
   make_current(music, OWNER_MUSIC);
   ds_vibrato_on.set(1);
-  select_vibrato(vw(music, V_VIBRATO));
-  if (vp(music, V_START) != MUSIC_TUNE) {
+  select_vibrato(Voice{music}.vibrato().get());
+  if (Voice{music}.start().get() != MUSIC_TUNE) {
     set_tune(effect, MUSIC_TUNE, ds_music_repeats.off);
     ds_current_voice.set(effect);
     tune_start(2, 0);
@@ -184,12 +175,12 @@ void spk_gate_off() {
 void snd_song_defaults() {
   const uint16_t music = ds_music_voice.off, effect = ds_effect_voice.off;
   set_tune(music, MUSIC_TUNE, ds_music_repeats.off);
-  set_vw(music, V_VIBRATO_FIRST, ds_music_vibrato_list.off);
-  set_vw(music, V_VIBRATO, ds_music_vibrato_list.off);
-  set_vb(music, V_PLAYING, 0);
-  set_vb(effect, V_PLAYING, 0);
-  set_vw(effect, V_VIBRATO_FIRST, ds_effect_vibrato_list.off);
-  set_vw(effect, V_VIBRATO, ds_effect_vibrato_list.off);
+  Voice{music}.vibrato_first().set(ds_music_vibrato_list.off);
+  Voice{music}.vibrato().set(ds_music_vibrato_list.off);
+  Voice{music}.playing().set(0);
+  Voice{effect}.playing().set(0);
+  Voice{effect}.vibrato_first().set(ds_effect_vibrato_list.off);
+  Voice{effect}.vibrato().set(ds_effect_vibrato_list.off);
 }
 
 void snd_timer_gate_check() {
@@ -198,55 +189,55 @@ void snd_timer_gate_check() {
 
 void snd_music_tick() {
   uint16_t v = ds_current_voice.get();
-  if (vb(v, V_PLAYING) == 0) return;
+  if (Voice{v}.playing().get() == 0) return;
   music_writing = v == ds_music_voice.off;
   music_tick(v);
   music_writing = false;
 }
 
 void music_tick(uint16_t v) {
-  uint16_t wait = uint16_t(vw(v, V_WAIT) - 1);
-  set_vw(v, V_WAIT, wait);
+  uint16_t wait = uint16_t(Voice{v}.wait().get() - 1);
+  Voice{v}.wait().set(wait);
   if (wait != 0) {
     vibrato_step(v);
     return;
   }
   for (int markers = 0;;) {
-    farptr at = vp(v, V_READ);
+    farptr at = Voice{v}.read().get();
     uint16_t n = far_rw(at, 0), value = far_rw(at, 2);
-    set_vp(v, V_READ, fp_add(at, 4));
+    Voice{v}.read().set(fp_add(at, 4));
     if (n == 0 && value == 0) {  // the end
       spk_gate_off();
-      set_vb(v, V_PLAYING, 0);
-      set_vb(v, V_GATE_NEXT, 1);
-      set_vp(v, V_READ, vp(v, V_START));
-      set_vp(v, V_LOOP, vp(v, V_START));
+      Voice{v}.playing().set(0);
+      Voice{v}.gate_next().set(1);
+      Voice{v}.read().set(Voice{v}.start().get());
+      Voice{v}.loop().set(Voice{v}.start().get());
       return;
     }
     if (n == 0) {
       section_marker(v);
       if (++markers == MARKERS_PER_TICK) {
-        set_vw(v, V_WAIT, 1);
+        Voice{v}.wait().set(1);
         return;
       }
       continue;
     }
-    set_vw(v, V_WAIT, n);
-    set_vw(v, V_DIVISOR, value);
+    Voice{v}.wait().set(n);
+    Voice{v}.divisor().set(value);
     if (value == 0) {  // a rest
-      set_vb(v, V_GATE_NEXT, 1);
+      Voice{v}.gate_next().set(1);
       spk_gate_off();
       return;
     }
     if (ds_vibrato_on.get() != 0) {
       uint16_t r = ds_vibrato_record.get();
-      ds_vibrato_wait.set(rec(r, VIB_PERIOD));
-      ds_vibrato_depth.set(uint16_t(uint16_t(uint32_t(value) * rec(r, VIB_DEPTH)) / 1000));
+      ds_vibrato_wait.set(VibratoRec{r}.period().get());
+      ds_vibrato_depth.set(uint16_t(uint16_t(uint32_t(value) * VibratoRec{r}.depth().get()) / 1000));
     }
     spk_divisor(value);
-    if (sound_on() && (!gate_on() || vb(v, V_GATE_NEXT) != 0)) {
+    if (sound_on() && (!gate_on() || Voice{v}.gate_next().get() != 0)) {
       spk_gate_on();
-      set_vb(v, V_GATE_NEXT, 0);
+      Voice{v}.gate_next().set(0);
     }
     return;
   }
@@ -257,38 +248,38 @@ void music_tick(uint16_t v) {
 void tune_start(uint16_t skip_words, uint16_t delay_ticks) {
   uint16_t v = ds_current_voice.get();
   if (ds_music_on.get() == 0) {
-    set_vb(v, V_PLAYING, 0);
+    Voice{v}.playing().set(0);
     return;
   }
-  set_vb(v, V_PLAYING, 0);
+  Voice{v}.playing().set(0);
   spk_gate_off();
-  set_vw(v, V_MARKS, 0);
-  set_vb(v, V_GATE_NEXT, 1);
-  farptr from = fp_add(vp(v, V_START), 2u * skip_words);
-  set_vp(v, V_READ, from);
-  set_vp(v, V_LOOP, from);
-  set_vw(v, V_WAIT, uint16_t(delay_ticks + 1));
-  set_vw(v, V_VIBRATO, vw(v, V_VIBRATO_FIRST));
-  select_vibrato(vw(v, V_VIBRATO_FIRST));
+  Voice{v}.marks().set(0);
+  Voice{v}.gate_next().set(1);
+  farptr from = fp_add(Voice{v}.start().get(), 2u * skip_words);
+  Voice{v}.read().set(from);
+  Voice{v}.loop().set(from);
+  Voice{v}.wait().set(uint16_t(delay_ticks + 1));
+  Voice{v}.vibrato().set(Voice{v}.vibrato_first().get());
+  select_vibrato(Voice{v}.vibrato_first().get());
   ds_vibrato_on.set(1);
-  set_vb(v, V_PLAYING, 1);
+  Voice{v}.playing().set(1);
 }
 
 void tune_rewind() {
   uint16_t v = ds_current_voice.get();
-  set_vb(v, V_PLAYING, 0);
+  Voice{v}.playing().set(0);
   spk_gate_off();
-  set_vb(v, V_GATE_NEXT, 1);
-  set_vp(v, V_READ, vp(v, V_START));
-  set_vp(v, V_LOOP, vp(v, V_START));
+  Voice{v}.gate_next().set(1);
+  Voice{v}.read().set(Voice{v}.start().get());
+  Voice{v}.loop().set(Voice{v}.start().get());
 }
 
 void music_stop() {
   uint16_t v = ds_current_voice.get();
-  if (vb(v, V_PLAYING) == 0) return;
-  set_vb(v, V_PLAYING, 0);
+  if (Voice{v}.playing().get() == 0) return;
+  Voice{v}.playing().set(0);
   spk_gate_off();
-  set_vb(v, V_GATE_NEXT, 1);
+  Voice{v}.gate_next().set(1);
   music_menu_text(false);
 }
 
@@ -377,7 +368,7 @@ void snd_race_tick() {
       spk_divisor(uint16_t(60000 - (pitch < 20000 ? pitch : 20000)));
       return;
     }
-    spk_divisor(snd_engine_divisor(int16_t(ds_rw(uint16_t(PLAYER_PHYS + PHYS_RPM)))));
+    spk_divisor(snd_engine_divisor(ds_player_phys.rpm().get()));
     return;
   }
   uint8_t was = ds_race_sound_toggle.get();

@@ -11,23 +11,9 @@
 
 #include <cstdint>
 
+#include "ds/ds_ui.h"
 #include "machine/mem.h"
 
-enum AnimSlotField : uint16_t {
-  SLOT_ANIMATION = 0, SLOT_NEXT = 2, SLOT_PENDING = 4, SLOT_PICTURE = 8, SLOT_PICTURE2 = 12, SLOT_RECT = 16,
-};
-inline constexpr uint16_t ANIM_COMMANDS = 0x58F0, ANIM_COMMAND_SIZE = 6;
-inline constexpr DsArray<int16_t, 9> ds_anim_starts{0x59F8};  // animations 0-8
-enum AnimCommandField : uint16_t { CMD_OPCODE = 0, CMD_MODE = 1, CMD_ARG1 = 2, CMD_ARG2 = 4 };
-enum AnimOpcode : uint8_t {
-  OP_BLIT = 2, OP_BLIT_MASKED = 4, OP_COUNTDOWN = 5, OP_STOP = 6, OP_JUMP = 7, OP_PICTURE = 8, OP_PLACE = 9,
-  OP_SIZE = 10, OP_WAIT = 11, OP_SHOW = 12, OP_TILE = 13,
-};
-// The interpreter's registers.
-inline constexpr DsVar<uint16_t> ds_anim_command{0x6C38};
-inline constexpr DsVar<uint16_t> ds_anim_slot{0x6C3A};
-inline constexpr DsVar<uint16_t> ds_anim_rect{0x6C3C};
-inline constexpr DsVar<int16_t> ds_anim_countdown{0x6C3E};
 // The animation whose countdown ticks with a noise and a blinking mark.
 inline constexpr int16_t ANIM_COUNTDOWN = 2;
 // Commands one run may execute without waiting before it counts as endless.

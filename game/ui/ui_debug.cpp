@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "flow/flow_state.h"
+#include "ds/ds_flow.h"
 #include "pc/input.h"
 #include "pc/timer.h"
 #include "machine/memory.h"
@@ -32,14 +32,8 @@ enum Answer : int16_t {
   A_TAKE = -3,
 };
 
-// The list it shows, made on the DOS program's stack: its entries (the
-// messages, then the player's name as an alternative text), wear values and
-// the one alternative text.
 constexpr int16_t LIST_ENTRIES = LIST_MESSAGE_COUNT + 1;
-inline constexpr DsArray<int16_t, LIST_ENTRIES + 1> ds_debug_entries{0xFD00};
-inline constexpr DsArray<int8_t, LIST_ENTRIES + 1> ds_debug_values{0xFD20};
-inline constexpr DsArray<uint16_t, 1> ds_debug_alt_texts{0xFD30};
-inline constexpr DsVar<int16_t> ds_debug_number{0xFD40};
+static_assert(LIST_ENTRIES == DEBUG_LIST_ENTRIES);
 
 void make_list() {
   static const int8_t wear[LIST_ENTRIES] = {0, 12, NO_VALUE, 45, 100, 7, 63, 99, NO_VALUE};
@@ -55,7 +49,7 @@ void make_list() {
 void show_result(uint16_t text) {
   const uint16_t line = ds_ui_edit_line.get();
   if (!line) return;
-  const int16_t room = int16_t((ui_field(line, UI_RIGHT) - ui_field(line, UI_LEFT)) / ENTRY_CHAR_W);
+  const int16_t room = int16_t((UiRec{line}.right().get() - UiRec{line}.left().get()) / ENTRY_CHAR_W);
   mem_put_string(ds_ptr(ui_text(line)), mem_string(ds_ptr(text), uint32_t(std::max<int16_t>(room, 0))));
   ui_draw_records(line);
 }

@@ -26,7 +26,7 @@ struct Row {
 // The item rows of the open screen: its records of type 13, one after another.
 Row row_rect(int16_t k) {
   const uint16_t rec = uint16_t(ds_ui_counted_first.get() + UI_RECORD_SIZE * k);
-  return {ui_field(rec, UI_LEFT), ui_field(rec, UI_TOP), ui_field(rec, UI_RIGHT), ui_field(rec, UI_BOTTOM)};
+  return {UiRec{rec}.left().get(), UiRec{rec}.top().get(), UiRec{rec}.right().get(), UiRec{rec}.bottom().get()};
 }
 
 uint16_t text_length(uint16_t text) { return uint16_t(mem_strlen(DGROUP_SEG, text)); }
@@ -99,7 +99,7 @@ class ListBox {
   }
 
   // Loads the rows' colour scheme for the drawing that follows.
-  void row_colours() const { scheme_load(ui_field(ds_ui_counted_first.get(), UI_SCHEME)); }
+  void row_colours() const { scheme_load(UiRec{ds_ui_counted_first.get()}.scheme().get()); }
 
   void draw_row(int16_t k) const {
     const Row row = row_rect(k);
@@ -216,9 +216,9 @@ class ListBox {
 
   void edit() {
     const uint16_t line = edit_line();
-    const int16_t x = ui_field(line, UI_LEFT), y = ui_field(line, UI_TOP);
-    const int16_t max = int16_t((ui_field(line, UI_RIGHT) - x) / ENTRY_CHAR_W);
-    const int16_t scheme = ui_field(line, UI_SCHEME);
+    const int16_t x = UiRec{line}.left().get(), y = UiRec{line}.top().get();
+    const int16_t max = int16_t((UiRec{line}.right().get() - x) / ENTRY_CHAR_W);
+    const int16_t scheme = UiRec{line}.scheme().get();
     const uint16_t text = ui_text(line);
     ui_push(LIST_EDIT_SCREEN);
     const Colours colours = colours_save();
@@ -283,7 +283,7 @@ uint16_t wear_text(int16_t value) {
 void edit_line_fill(uint16_t, uint16_t dest, uint16_t entries, uint16_t values, uint16_t alt_texts, int16_t index,
                     int16_t flag) {
   const uint16_t line = ds_ui_edit_line.get();
-  const size_t room = line ? size_t(std::max(0, (ui_field(line, UI_RIGHT) - ui_field(line, UI_LEFT)) / ENTRY_CHAR_W)) : 0;
+  const size_t room = line ? size_t(std::max(0, (UiRec{line}.right().get() - UiRec{line}.left().get()) / ENTRY_CHAR_W)) : 0;
   std::string s = mem_string(ds_ptr(list_entry_text(entries, alt_texts, index)), 0x10000);
   if (flag && values) {
     const int8_t v = int8_t(ds_rb(uint16_t(values + index)));
@@ -409,10 +409,10 @@ int16_t prompt_number(int16_t x, int16_t y, uint16_t prompt, uint16_t out) {
 
 int16_t edit_number(uint16_t out, uint16_t buffer) {
   const uint16_t line = ds_ui_edit_line.get();
-  const int16_t x = ui_field(line, UI_LEFT), y = ui_field(line, UI_TOP);
-  const int16_t max = int16_t(std::min((ui_field(line, UI_RIGHT) - x) / ENTRY_CHAR_W, int(EDIT_NUMBER_DIGITS)));
+  const int16_t x = UiRec{line}.left().get(), y = UiRec{line}.top().get();
+  const int16_t max = int16_t(std::min((UiRec{line}.right().get() - x) / ENTRY_CHAR_W, int(EDIT_NUMBER_DIGITS)));
   const Colours colours = colours_save();
-  scheme_load(ui_field(line, UI_SCHEME));
+  scheme_load(UiRec{line}.scheme().get());
   ds_wb(buffer, 0);
   ds_digits_only.set(1);
   const int16_t r = text_input(x, y, buffer, max);
@@ -434,8 +434,8 @@ int16_t ui_edit(uint16_t screen, int16_t max, uint16_t text) {
   ui_push(screen);
   const uint16_t line = ds_ui_edit_line.get();
   const Colours colours = colours_save();
-  scheme_load(ui_field(line, UI_SCHEME));
-  const int16_t r = text_input(ui_field(line, UI_LEFT), ui_field(line, UI_TOP), text, max);
+  scheme_load(UiRec{line}.scheme().get());
+  const int16_t r = text_input(UiRec{line}.left().get(), UiRec{line}.top().get(), text, max);
   colours_restore(colours);
   ui_pop(1);
   return r;

@@ -11,17 +11,8 @@
 
 #include <cstdint>
 
+#include "ds/ds_ui.h"
 #include "machine/mem.h"
-
-inline constexpr DsVar<int16_t> ds_list_selected{0x8BA0};
-inline constexpr DsVar<uint16_t> ds_list_entries{0x8B9E};  // DS offset of the entries array
-// The percentage text: digits from DS:0x07AB, then '%'; it runs from DS:0x07AA.
-inline constexpr DsBytes<12> ds_percent_text{0x07AA};
-inline constexpr DsBytes<8> ds_wear_zero_text{0x07B6};    // shown for a value of 0
-inline constexpr DsVar<uint16_t> ds_digits_only{0x09F2};   // text entry takes digits only
-inline constexpr DsVar<uint16_t> ds_entry_flag_290c{0x290C};  // cleared while an entry runs
-// The text a number is typed into (on the DOS program's stack).
-inline constexpr DsBytes<24> ds_number_entry{0xFE60};
 
 inline constexpr int16_t LIST_EMPTY = 1002;
 // Answers that scroll the list or edit its edit line.

@@ -15,7 +15,7 @@
 
 namespace {
 
-int16_t record_number(uint16_t record) { return int16_t(int16_t(record - UI_RECORDS) / UI_RECORD_SIZE); }
+int16_t record_number(uint16_t record) { return int16_t(int16_t(record - ds_ui_records.off) / UI_RECORD_SIZE); }
 
 // Counts the records a walk visits; a walk that does not end stops the game
 // with a clear message instead of hanging it.
@@ -64,9 +64,9 @@ void text_at(int16_t x, int16_t y, uint16_t text) {
 
 // Draws one record (its scheme loaded when it differs from the last one).
 void draw_record(uint16_t rec, int16_t& last_scheme) {
-  const int16_t type = ui_field(rec, UI_TYPE), scheme = ui_field(rec, UI_SCHEME);
-  const int16_t l = ui_field(rec, UI_LEFT), t = ui_field(rec, UI_TOP);
-  const int16_t r = ui_field(rec, UI_RIGHT), b = ui_field(rec, UI_BOTTOM);
+  const int16_t type = UiRec{rec}.type().get(), scheme = UiRec{rec}.scheme().get();
+  const int16_t l = UiRec{rec}.left().get(), t = UiRec{rec}.top().get();
+  const int16_t r = UiRec{rec}.right().get(), b = UiRec{rec}.bottom().get();
   const int16_t w = int16_t(r - l), h = int16_t(b - t);
   const uint16_t text = ui_text(rec);
   const farptr page = ds_draw_page.get();
@@ -126,7 +126,7 @@ void draw_record(uint16_t rec, int16_t& last_scheme) {
 }  // namespace
 
 uint16_t ui_text(uint16_t record) {
-  const int16_t t = ui_field(record, UI_TEXT);
+  const int16_t t = UiRec{record}.text().get();
   return t == 0 ? 0 : uint16_t(UI_TEXT_POOL + t);
 }
 
@@ -136,17 +136,17 @@ void ui_draw_records(uint16_t record) {
   Walk walk("chain", record);
   int16_t last_scheme = 0;
   for (uint16_t rec = record;;) {
-    if (!drawable_type(ui_field(rec, UI_TYPE))) break;
+    if (!drawable_type(UiRec{rec}.type().get())) break;
     walk.step();
     draw_record(rec, last_scheme);
-    const int16_t next = int16_t(ui_field(rec, UI_NEXT) & ds_ui_whole.get());
+    const int16_t next = int16_t(UiRec{rec}.next().get() & ds_ui_whole.get());
     if (next == 0) break;
     rec = ui_record(next);
   }
   if (!whole) {
     screen_show();
-    screen_mirror(int16_t(ui_field(record, UI_LEFT) - 3), int16_t(ui_field(record, UI_TOP) - 3),
-                  int16_t(ui_field(record, UI_RIGHT) + 6), int16_t(ui_field(record, UI_BOTTOM) + 6));
+    screen_mirror(int16_t(UiRec{record}.left().get() - 3), int16_t(UiRec{record}.top().get() - 3),
+                  int16_t(UiRec{record}.right().get() + 6), int16_t(UiRec{record}.bottom().get() + 6));
   }
 }
 
@@ -160,19 +160,19 @@ void ui_push(uint16_t screen) {
   cache_clear();
 
   const uint16_t root = ui_record(ds_ui_screens.get(screen));
-  ds_ui_root_text.set(ui_field(root, UI_TEXT));
+  ds_ui_root_text.set(UiRec{root}.text().get());
   const uint16_t after = uint16_t(root + UI_RECORD_SIZE);
-  const int16_t after_type = ui_field(after, UI_TYPE);
+  const int16_t after_type = UiRec{after}.type().get();
   ds_first_hotspot.set(after_type >= UI_HOTSPOT_FIRST && after_type <= UI_TYPE_LAST ? after : 0);
   ds_ui_counted_first.set(0);
   ds_ui_counted.set(0);
   ds_ui_edit_left.set(0);
   ds_ui_edit_line.set(0);
-  ds_ui_no_selection.set(ui_field(root, UI_TYPE) == UI_SCREEN_REMEMBERED ? 1 : 0);
+  ds_ui_no_selection.set(UiRec{root}.type().get() == UI_SCREEN_REMEMBERED ? 1 : 0);
 
   const Colours colours = colours_save();
   box_reset();
-  if (const int16_t first = ui_field(root, UI_NEXT)) {
+  if (const int16_t first = UiRec{root}.next().get()) {
     ds_ui_whole.set(0xFFFF);
     ui_draw_records(ui_record(first));
     ds_ui_whole.set(0);
@@ -215,17 +215,17 @@ void ui_state_reset() {
 
 void ui_bounds(uint16_t screen, int16_t* x, int16_t* y, int16_t* w, int16_t* h) {
   int l = 1000, t = 1000, r = 1, b = 1;
-  const int16_t first = ui_field(ui_record(ds_ui_screens.get(screen)), UI_NEXT);
+  const int16_t first = UiRec{ui_record(ds_ui_screens.get(screen))}.next().get();
   Walk walk("chain", ui_record(first));
   for (int16_t k = first; k != 0;) {
     const uint16_t rec = ui_record(k);
-    if (!drawable_type(ui_field(rec, UI_TYPE))) break;
+    if (!drawable_type(UiRec{rec}.type().get())) break;
     walk.step();
-    l = std::min<int>(l, ui_field(rec, UI_LEFT));
-    t = std::min<int>(t, ui_field(rec, UI_TOP));
-    r = std::max<int>(r, ui_field(rec, UI_RIGHT));
-    b = std::max<int>(b, ui_field(rec, UI_BOTTOM));
-    k = ui_field(rec, UI_NEXT);
+    l = std::min<int>(l, UiRec{rec}.left().get());
+    t = std::min<int>(t, UiRec{rec}.top().get());
+    r = std::max<int>(r, UiRec{rec}.right().get());
+    b = std::max<int>(b, UiRec{rec}.bottom().get());
+    k = UiRec{rec}.next().get();
   }
   *x = int16_t(std::max(l - 3, 0));
   *y = int16_t(std::max(0, t - 3));
@@ -246,7 +246,7 @@ void ui_sort_records(int16_t first, int16_t count) {
   for (int i = 0; i + 1 < count; ++i)
     for (int j = i + 1; j < count; ++j) {
       const uint16_t a = ui_record(int16_t(first + i)), b = ui_record(int16_t(first + j));
-      if (ui_field(b, UI_LEFT) >= ui_field(a, UI_LEFT)) continue;
+      if (UiRec{b}.left().get() >= UiRec{a}.left().get()) continue;
       for (uint16_t k = 0; k < UI_RECORD_SIZE; ++k) {
         const uint8_t v = ds_rb(uint16_t(a + k));
         ds_wb(uint16_t(a + k), ds_rb(uint16_t(b + k)));
@@ -268,13 +268,13 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
   }
   int16_t left = 0, right = 319, top = 0, bottom = 199;
   Walk walk("hotspot list", first);
-  for (uint16_t rec = first, next = 0; ui_field(rec, UI_TYPE) >= UI_HOTSPOT_FIRST; rec = next) {
+  for (uint16_t rec = first, next = 0; UiRec{rec}.type().get() >= UI_HOTSPOT_FIRST; rec = next) {
     walk.step();
-    const int16_t type = ui_field(rec, UI_TYPE);
+    const int16_t type = UiRec{rec}.type().get();
     next = uint16_t(rec + UI_RECORD_SIZE);
     if (type == UI_HOTSPOT_NEVER) continue;
-    const int16_t l = ui_field(rec, UI_LEFT), r = ui_field(rec, UI_RIGHT);
-    const int16_t t = ui_field(rec, UI_TOP), b = ui_field(rec, UI_BOTTOM);
+    const int16_t l = UiRec{rec}.left().get(), r = UiRec{rec}.right().get();
+    const int16_t t = UiRec{rec}.top().get(), b = UiRec{rec}.bottom().get();
     if (x < l) {  // the list is sorted by left x: nothing further can be hit
       right = l;
       break;
@@ -292,12 +292,12 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
         ds_hotspot_top.set(t);
         ds_hotspot_bottom.set(b);
         ds_hotspot_record.set(rec);
-        const uint16_t id = uint16_t(ui_field(rec, UI_ID));
+        const uint16_t id = uint16_t(UiRec{rec}.id().get());
         ds_hotspot_id.set(id);
         return id;
       }
     }
-    if (type == UI_GROUP) next = ui_record(ui_field(rec, UI_ID));  // past the group
+    if (type == UI_GROUP) next = ui_record(UiRec{rec}.id().get());  // past the group
   }
   ds_hotspot_left.set(left);
   ds_hotspot_right.set(right);

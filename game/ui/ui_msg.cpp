@@ -30,8 +30,8 @@ void copy_into(farptr text, farptr field, uint16_t room) {
 void move_alarm(int16_t rows) {
   for (int16_t k = ALARM_FIRST_RECORD; k < ALARM_FIRST_RECORD + ALARM_RECORDS; ++k) {
     const uint16_t rec = ui_record(k);
-    ui_set_field(rec, UI_TOP, int16_t(ui_field(rec, UI_TOP) + rows));
-    ui_set_field(rec, UI_BOTTOM, int16_t(ui_field(rec, UI_BOTTOM) + rows));
+    UiRec{rec}.top().set(int16_t(UiRec{rec}.top().get() + rows));
+    UiRec{rec}.bottom().set(int16_t(UiRec{rec}.bottom().get() + rows));
   }
 }
 
@@ -43,12 +43,11 @@ void balloon_put_back() {
   ds_balloon_bg.set(0);
 }
 
-uint16_t style_of(int16_t n) {
+// The balloon style of message n (its style byte).
+MsgStyle style_of(int16_t n) {
   const uint16_t m = uint16_t(std::abs(int(n)));
-  return uint16_t(MSG_STYLES + MSG_STYLE_SIZE * ds_rb(uint16_t(MSG_BASE - 1 + m)));
+  return ds_msg_styles[ds_rb(uint16_t(MSG_BASE - 1 + m))];
 }
-
-int16_t style_field(uint16_t style, MsgStyleField f) { return int16_t(ds_rw(uint16_t(style + f))); }
 
 }  // namespace
 
@@ -103,21 +102,21 @@ uint16_t fatal_message(farptr text) {
 int16_t msg_draw(int16_t n) {
   screen_hide();
   balloon_put_back();
-  const uint16_t style = style_of(n);
-  ds_balloon_style.set(style);
-  const int16_t x = style_field(style, STYLE_X), y = style_field(style, STYLE_Y);
-  const int16_t w = style_field(style, STYLE_W), h = style_field(style, STYLE_H);
+  const MsgStyle style = style_of(n);
+  ds_balloon_style.set(style.off);
+  const int16_t x = style.x().get(), y = style.y().get();
+  const int16_t w = style.w().get(), h = style.h().get();
   const farptr bg = screen_save_rect(x, y, w, h, 0);
   far_ww(bg, BG_X, uint16_t(x));
   far_ww(bg, BG_Y, uint16_t(y));
   ds_balloon_bg.set(bg);
-  pic_draw_masked(ds_draw_page.get(), uint16_t(style_field(style, STYLE_PICTURE)), x, y, 0);
+  pic_draw_masked(ds_draw_page.get(), uint16_t(style.picture().get()), x, y, 0);
 
   const Colours colours = colours_save();
   scheme_load(BALLOON_SCHEME);
   uint16_t line = uint16_t(MSG_BASE + std::abs(int(n)));
-  const int16_t lines = style_field(style, STYLE_LINES);
-  const int16_t tx = int16_t(x + style_field(style, STYLE_TEXT_X)), ty = int16_t(y + style_field(style, STYLE_TEXT_Y));
+  const int16_t lines = style.lines().get();
+  const int16_t tx = int16_t(x + style.text_x().get()), ty = int16_t(y + style.text_y().get());
   for (int16_t i = 0; i < lines; ++i) {
     const int16_t width = font_string_width(ds_ptr(line));
     drv_draw_text(ds_draw_page.get(), int16_t(tx + (w - width) / 2), int16_t(ty + BALLOON_LINE_STEP * i), ds_ptr(line));
@@ -135,13 +134,13 @@ int16_t msg_draw(int16_t n) {
 }
 
 int16_t msg_draw_at(int16_t n, int16_t x, int16_t y) {
-  const uint16_t style = style_of(n);
-  const uint16_t sx = ds_rw(uint16_t(style + STYLE_X)), sy = ds_rw(uint16_t(style + STYLE_Y));
-  if (x >= 0) ds_ww(uint16_t(style + STYLE_X), uint16_t(x));
-  if (y >= 0) ds_ww(uint16_t(style + STYLE_Y), uint16_t(y));
+  const MsgStyle style = style_of(n);
+  const int16_t sx = style.x().get(), sy = style.y().get();
+  if (x >= 0) style.x().set(x);
+  if (y >= 0) style.y().set(y);
   msg_draw(n);
-  ds_ww(uint16_t(style + STYLE_X), sx);
-  ds_ww(uint16_t(style + STYLE_Y), sy);
+  style.x().set(sx);
+  style.y().set(sy);
   ds_balloon_up.set(0);
   return 1;
 }

@@ -9,32 +9,16 @@
 
 #include <cstdint>
 
+#include "ds/ds_ui.h"
 #include "machine/mem.h"
 
-inline constexpr uint16_t MSG_BASE = 0x2C02;  // the string base of the game's messages
-inline constexpr uint16_t MSG_STYLES = 0x04B2;
-inline constexpr uint16_t MSG_STYLE_SIZE = 18;
-enum MsgStyleField : uint16_t {
-  STYLE_PICTURE = 0, STYLE_LINES = 2, STYLE_X = 4, STYLE_Y = 6, STYLE_W = 8, STYLE_H = 10, STYLE_TEXT_X = 12,
-  STYLE_TEXT_Y = 14,
-};
 inline constexpr int16_t BALLOON_SCHEME = 14, BALLOON_LINE_STEP = 9;
-inline constexpr DsVar<farptr> ds_balloon_bg{0x04FA};       // what lies under the balloon shown
-inline constexpr DsVar<uint16_t> ds_balloon_style{0x6C40};  // DS offset of its style record
 
 // The dialogs: message dialog 29 shows the text at DS:0x291F; the alarm
 // dialog 32 (records 278-282) the text at DS:0x293E and the 26 bytes taken
 // from DS:0x0490 to DS:0x2967.
 inline constexpr uint16_t MESSAGE_SCREEN = 29, ALARM_SCREEN = 32;
 inline constexpr int16_t ALARM_FIRST_RECORD = 278, ALARM_RECORDS = 5;
-inline constexpr DsBytes<31> ds_message_text{0x291F};  // up to the alarm text
-inline constexpr DsBytes<41> ds_alarm_text{0x293E};    // up to its second line
-inline constexpr DsBytes<26> ds_alarm_line2{0x2967};
-inline constexpr DsBytes<26> ds_alarm_line2_source{0x0490};
-inline constexpr DsBytes<2> ds_alarm_prefix{0x04AA};    // written before the text without graphics
-inline constexpr DsBytes<16> ds_alarm_palette{0x04AC};  // loaded when the screen is cleared first
-inline constexpr DsVar<uint16_t> ds_alarm_clear{0x58EE};  // nonzero: clear the screen first
-inline constexpr DsVar<uint8_t> ds_alarm_near{0x824A};    // nonzero: the dialog moves down 5 rows, else 80
 
 // Shows the text (DS offset) in message dialog 29 and waits for the answer.
 int16_t dialog_msg(uint16_t text);

@@ -63,23 +63,23 @@ bool rect_clip_to_view(int16_t x, int16_t y, int16_t w, int16_t h, AnimRect* out
 }
 
 void sprite_anim_advance(uint16_t record) {
-  enum : uint16_t { SLOT = 0, X = 14, Y = 16, STEP = 18 };
-  const uint16_t slot = ds_rw(uint16_t(record + SLOT));
-  ds_anim_car_x.set(ds_rw(uint16_t(record + X)));
-  ds_anim_frame.set(ds_rd(slot));
+  const SpriteAnim anim{record};
+  const FrameSlot slot{anim.slot().get()};
+  ds_anim_car_x.set(uint16_t(anim.x().get()));
+  ds_anim_frame.set(slot.frame().get());
 
-  uint16_t step = ds_rw(uint16_t(record + STEP));
-  const int16_t count = int16_t(ds_rw(step) - 1);
-  ds_ww(step, uint16_t(count));
+  AnimStep step{anim.step().get()};
+  const int16_t count = int16_t(step.count().get() - 1);
+  step.count().set(count);
   if (count == 0) {
-    step = uint16_t(step + 4);
-    ds_ww(uint16_t(record + STEP), step);
+    step = AnimStep{uint16_t(step.off + AnimStep::size)};
+    anim.step().set(step.off);
   }
-  if (int16_t(ds_rw(step)) == -1) return;
-  const int8_t dx = int8_t(ds_rb(uint16_t(step + 2))), dy = int8_t(ds_rb(uint16_t(step + 3)));
-  ds_ww(uint16_t(record + X), uint16_t(ds_rw(uint16_t(record + X)) + dx));
-  ds_ww(uint16_t(record + Y), uint16_t(ds_rw(uint16_t(record + Y)) + dy));
-  if (dx) ds_ww(record, ds_rw(uint16_t(slot + 6 + 2 * (std::abs(dx) >> 2))));
+  if (step.count().get() == -1) return;
+  const int8_t dx = step.dx().get(), dy = step.dy().get();
+  anim.x().set(int16_t(anim.x().get() + dx));
+  anim.y().set(int16_t(anim.y().get() + dy));
+  if (dx) anim.slot().set(slot.next_slot(std::abs(dx) >> 2).get());
 }
 
 bool sprite_hspan_clip(int16_t x, int16_t w, int16_t sprite_x, int16_t sprite_w, SpanClip* out) {

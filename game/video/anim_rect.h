@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "ds/ds_video.h"
 #include "machine/mem.h"
 
 struct AnimRect {
@@ -17,14 +18,6 @@ struct AnimRect {
   bool operator==(const AnimRect&) const = default;
 };
 inline constexpr AnimRect ANIM_RECT_EMPTY{1000, 1000, -1, -1};
-
-// The view the screen animations tile into: a bitmap placed on the screen.
-inline constexpr DsVar<farptr> ds_view_bitmap{0x825A};
-inline constexpr DsVar<int16_t> ds_view_y{0x8260};
-inline constexpr DsVar<int16_t> ds_view_height{0x8262};
-// What the last animation step left: the frame's far pointer (offset word,
-// then segment word) before it moved on.
-inline constexpr DsVar<farptr> ds_anim_frame{0x0288};
 
 // The visible part of a w x h sprite at (x, y) on a page of page_w x page_h,
 // x aligned down to a byte.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/lib.h"
-#include "flow/flow_main.h"
+#include "ds/ds_flow.h"
 #include "machine/memory.h"
 #include "video/anim_rect.h"
 #include "video/drv_ega.h"
@@ -292,24 +292,14 @@ void ega_blit_shifted(farptr src, farptr dst, farptr rect) {
 
 namespace {
 
-// Fields of the animation record and of its page records (byte offsets).
-enum : uint16_t {
-  AN_SLOT = 0, AN_BACKGROUND = 2, AN_SCENE = 6, AN_OVERLAY1 = 10, AN_OVERLAY2 = 12, AN_X = 14, AN_Y = 16,
-  AN_STEP = 18, AN_PAGE = 20,
-};
-enum : uint16_t { PR_HEADER = 0, PR_RECT = 4, PR_SHOW = 12, PR_NEXT = 14 };
-enum : uint16_t { FS_FRAME = 0, FS_BOTTOM = 4 };
-enum : uint16_t { BR_ROWS_PTR = 0, BR_ROWS = 6 };
+using RectWords = DsArray<int16_t, 4>;  // x0, y0, x1, y1
 
-AnimRect ds_rect(uint16_t at) {
-  return {int16_t(ds_rw(at)), int16_t(ds_rw(uint16_t(at + 2))), int16_t(ds_rw(uint16_t(at + 4))),
-          int16_t(ds_rw(uint16_t(at + 6)))};
-}
-void ds_put_rect(uint16_t at, const AnimRect& r) {
-  ds_ww(at, uint16_t(r.x0));
-  ds_ww(uint16_t(at + 2), uint16_t(r.y0));
-  ds_ww(uint16_t(at + 4), uint16_t(r.x1));
-  ds_ww(uint16_t(at + 6), uint16_t(r.y1));
+AnimRect ds_rect(RectWords at) { return {at.get(0), at.get(1), at.get(2), at.get(3)}; }
+void ds_put_rect(RectWords at, const AnimRect& r) {
+  at.set(0, r.x0);
+  at.set(1, r.y0);
+  at.set(2, r.x1);
+  at.set(3, r.y1);
 }
 
 }  // namespace
@@ -322,7 +312,7 @@ void ega_sprite_over_bg(farptr frame, farptr page, farptr scene, uint16_t bottom
   (void)x0, (void)x1;
   const int rows = std::min(c.rows, y1 - y0 + 1);
   if (rows <= 0) return;
-  const int below = bottom ? int16_t(ds_rw(uint16_t(bottom + BR_ROWS))) : 0;
+  const int below = bottom ? BottomRec{bottom}.rows().get() : 0;
   const int composited = std::clamp(rows - below, 0, rows);
   // The scene is a band of the screen: as wide as the frame (a vertical band,
   // read at the destination row) or as tall as it (read at the destination
@@ -341,7 +331,7 @@ void ega_sprite_over_bg(farptr frame, farptr page, farptr scene, uint16_t bottom
     }
     if (p.screen) ega_map_mask(0x0F);
     if (rows > composited) {
-      const farptr from = fp_add(ds_rd(uint16_t(bottom + BR_ROWS_PTR)), uint32_t(src_col));
+      const farptr from = fp_add(BottomRec{bottom}.rows_ptr().get(), uint32_t(src_col));
       latch_rows(from, f.pitch, p.at(0, dst_col, c.dst_row + composited), p.pitch, bytes, rows - composited);
     }
   };
@@ -363,54 +353,53 @@ void ega_sprite_over_bg(farptr frame, farptr page, farptr scene, uint16_t bottom
 }
 
 int16_t ega_anim_step(uint16_t record) {
-  auto field = [record](uint16_t f) { return uint16_t(record + f); };
-  const uint16_t step = ds_rw(field(AN_STEP));
-  uint16_t page_rec = ds_rw(field(AN_PAGE));
-  const uint16_t next_rec = ds_rw(uint16_t(page_rec + PR_NEXT));
+  const SpriteAnim anim{record};
+  const AnimStep step{anim.step().get()};
+  PageRec page_rec{anim.page().get()};
+  const PageRec next_rec{page_rec.next().get()};
 
-  if (int16_t(ds_rw(step)) < 0) {  // the animation is over
-    const farptr from = far_rd(ds_rd(uint16_t(page_rec + PR_HEADER)), BM_DATA);
-    const farptr to = far_rd(ds_rd(uint16_t(next_rec + PR_HEADER)), BM_DATA);
+  if (step.count().get() < 0) {  // the animation is over
+    const farptr from = far_rd(page_rec.header().get(), BM_DATA);
+    const farptr to = far_rd(next_rec.header().get(), BM_DATA);
     ega_latch_copy(from, to, EGA_ROW_BYTES, 190, 0, 0, EGA_ROW_BYTES);
-    if (ds_rw(uint16_t(page_rec + PR_SHOW))) {
-      const uint16_t after = ds_rw(uint16_t(next_rec + PR_NEXT));
-      ds_put_rect(uint16_t(next_rec + PR_RECT), ds_rect(uint16_t(after + PR_RECT)));
+    if (page_rec.show().get()) {
+      const PageRec after{next_rec.next().get()};
+      ds_put_rect(next_rec.rect(), ds_rect(after.rect()));
       ega_show_page(0);
     }
     return 0;
   }
 
   page_rec = next_rec;
-  ds_ww(field(AN_PAGE), page_rec);
-  const uint16_t slot = ds_rw(field(AN_SLOT));
-  const farptr frame = ds_rd(uint16_t(slot + FS_FRAME));
-  const uint16_t bottom = ds_rw(uint16_t(slot + FS_BOTTOM));
-  const int16_t x = int16_t(ds_rw(field(AN_X))), y = int16_t(ds_rw(field(AN_Y)));
-  const farptr page = ds_rd(uint16_t(page_rec + PR_HEADER));
+  anim.page().set(page_rec.off);
+  const FrameSlot slot{anim.slot().get()};
+  const farptr frame = slot.frame().get();
+  const uint16_t bottom = slot.bottom().get();
+  const int16_t x = anim.x().get(), y = anim.y().get();
+  const farptr page = page_rec.header().get();
   const Bitmap f = bitmap(frame), p = bitmap(page);
   const AnimRect now = rect_clip_make(int16_t(f.width), int16_t(f.height - ds_hidden_rows.get()), x, y,
                                       int16_t(p.width), int16_t(p.height));
 
   // Put the clean background back where the sprite was and is no longer.
-  const bool along_x = int8_t(ds_rb(uint16_t(step + 2))) != 0;
+  const bool along_x = step.dx().get() != 0;
   AnimRect strip;
-  if (rect_subtract_edge(now, ds_rect(uint16_t(page_rec + PR_RECT)), &strip, along_x)) {
-    const Bitmap bg = bitmap(ds_rd(field(AN_BACKGROUND)));
+  if (rect_subtract_edge(now, ds_rect(page_rec.rect()), &strip, along_x)) {
+    const Bitmap bg = bitmap(anim.background().get());
     const int col = strip.x0 >> 3, bytes = (strip.x1 >> 3) - col + 1, rows = strip.y1 - strip.y0 + 1;
     const farptr from = along_x ? fp_add(bg.data, uint32_t(col)) : fp_add(bg.data, uint32_t(strip.y0 * int(p.pitch)));
     latch_rows(from, p.pitch, p.at(0, col, strip.y0), p.pitch, bytes, rows);
   }
-  ds_put_rect(uint16_t(page_rec + PR_RECT), now);
+  ds_put_rect(page_rec.rect(), now);
 
-  const farptr scene = ds_rd(field(AN_SCENE));
+  const farptr scene = anim.scene().get();
   ega_sprite_over_bg(frame, page, scene, bottom, x, y, now.x0, now.y0, now.x1, now.y1);
 
   // Parts of the scene in front of the sprite are drawn again over it.
   const bool vertical = f.pitch == bitmap(scene).pitch;
-  for (uint16_t which : {AN_OVERLAY1, AN_OVERLAY2}) {
-    const uint16_t at = ds_rw(field(which));
+  for (const uint16_t at : {anim.overlay1().get(), anim.overlay2().get()}) {
     if (!at) continue;
-    AnimRect o = ds_rect(at), cut;
+    AnimRect o = ds_rect(RectWords{at}), cut;
     if (vertical)
       o.x0 = int16_t(o.x0 + x), o.x1 = int16_t(o.x1 + x);
     else
@@ -422,7 +411,7 @@ int16_t ega_anim_step(uint16_t record) {
   }
 
   sprite_anim_advance(record);
-  ega_show_page(int16_t(ds_rw(uint16_t(page_rec + PR_SHOW))));
+  ega_show_page(int16_t(page_rec.show().get()));
   return 1;
 }
 

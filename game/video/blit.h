@@ -12,18 +12,8 @@
 
 #include <cstdint>
 
+#include "ds/ds_video.h"
 #include "machine/mem.h"
-
-inline constexpr DsVar<farptr> ds_last_picture{0x70A8};      // header of the last picture pic_blit_at drew
-inline constexpr DsVar<uint8_t> ds_composite_keep_mask{0x5AA6};  // set: compositing leaves the mask alone
-// The sliding sprite's overlay (a bitmap drawn over the band each frame in
-// two-page mode) and its blit rectangle.
-inline constexpr DsVar<farptr> ds_slide_overlay{0x0792};
-inline constexpr DsArray<int16_t, 6> ds_slide_overlay_rect{0x70AC};
-// Rows at the bottom of a car picture that a scene hides (the sprite animation leaves them out).
-inline constexpr DsVar<int16_t> ds_hidden_rows{0x02D0};
-inline constexpr DsArray<int16_t, 12> ds_scene6_spans{0x539A};  // six spans (x, width) of scene 6
-inline constexpr uint16_t SLIDE_SAVE_OFFSET = 0x2AF0;             // the band's save area past the page start
 
 // The clipped form of a blit rectangle: bytes per row, rows, source byte
 // column and row, destination byte column and row.

@@ -11,12 +11,9 @@
 
 #include <cstdint>
 
+#include "ds/ds_video.h"
 #include "machine/mem.h"
 #include "pc/vga.h"
-
-inline constexpr int DRV_SLOTS = 15;
-inline constexpr DsArray<farptr, DRV_SLOTS> ds_drv_vectors{0x78A2};       // the active table
-inline constexpr DsArray<farptr, DRV_SLOTS> ds_drv_vector_block{0x5BD0};  // the driver's own block
 
 enum DrvSlot {
   DRV_BLIT, DRV_BLIT_SHIFTED, DRV_BLIT_MASKED, DRV_DRAW_TEXT, DRV_DRAW_CURSOR, DRV_COPY_PAGE, DRV_RECOLOUR_RECT,
@@ -32,32 +29,6 @@ inline constexpr DrvBinding drv_bindings[DRV_SLOTS] = {
     {0x21A0, 0x16DC}, {0x21A0, 0x1508}, {0x0F38, 0x0B2D}, {0x0F38, 0x0B3F}, {0x21A0, 0x25D9},
     {0x21A0, 0x1722}, {0x21A0, 0x28EC}, {0x21A0, 0x23BC}, {0x2645, 0x0034}, {0x2645, 0x00E7},
 };
-
-// ---- The driver's variables in DGROUP ---------------------------------------------
-// The page that lines, spans and row fills draw into (40 bytes a row): its
-// segment (A000h, A200h, ...) and offset.
-inline constexpr DsVar<uint16_t> ds_draw_seg{0x787A};
-inline constexpr DsVar<uint16_t> ds_draw_off{0x767C};
-// Its high byte is the graphics controller's function register value used by
-// lines, spans and row fills.
-inline constexpr DsVar<uint16_t> ds_draw_function{0x5C1E};
-// The span clip window, inclusive.
-inline constexpr DsVar<int16_t> ds_span_left{0x5E4E};
-inline constexpr DsVar<int16_t> ds_span_top{0x5E50};
-inline constexpr DsVar<int16_t> ds_span_bottom{0x5E52};
-inline constexpr DsVar<int16_t> ds_span_right{0x5E54};
-// Byte offsets of the first row of each of the five venetian-blinds passes.
-// The last word's high byte is the first byte of the pixel masks after it.
-inline constexpr DsArray<uint16_t, 5> ds_blinds_rows{0x5C0C};
-// Entry k marks the k leftmost pixels of a byte.
-inline constexpr DsArray<uint8_t, 8> ds_pixel_masks{0x5C15};
-inline constexpr DsVar<uint16_t> ds_font_seg{0x6A2A};  // glyphs of characters 32..122 at offset 0
-// The x just after the last text drawn, and its y.
-inline constexpr DsVar<int16_t> ds_text_end_x{0x824C};
-inline constexpr DsVar<int16_t> ds_text_y{0x824E};
-
-inline constexpr uint8_t FONT_FIRST = 32, FONT_LAST = 122;
-inline constexpr uint16_t FONT_GLYPH = 9;  // advance width, then 8 rows, bit 7 leftmost
 
 // ---- Small helpers over the card --------------------------------------------------
 inline void ega_map_mask(uint8_t mask) { vga_outw(0x3C4, uint16_t(mask << 8 | 0x02)); }

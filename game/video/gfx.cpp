@@ -13,6 +13,9 @@
 #include "pc/ega.h"
 #include "video/screen.h"
 #include "pc/vga.h"
+#include "ds/ds_garage.h"
+#include "ds/ds_race.h"
+#include "ds/ds_ui.h"
 
 // ---- Native callers' blit rectangles ------------------------------------------------------
 
@@ -106,7 +109,7 @@ void gfx_init(farptr page0, farptr page1) {
   // Colour scheme 1 of the settings block.
   for (uint16_t i = 0; i < SCHEME_BYTES; ++i)
     ds_wb(uint16_t(ds_text_fg.off + i), ds_rb(uint16_t(ds_settings_block.get() + SCHEME_BYTES + i)));
-  for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k) ds_wd(uint16_t(ds_anim_slots.off + k * ANIM_SLOT_BYTES), 0xFFFFFFFF);
+  for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k) ds_wd(ds_anim_slots[k].off, 0xFFFFFFFF);  // free, and the next command word
   ds_car_point4.set(0xFFFFFFFF);
 
   drv_pal_normal();
@@ -167,7 +170,7 @@ void gfx_screen_mode(uint16_t mode) {
       ds_draw_page.set(ds_saved_shown_page.get());
       ds_two_pages.set(0);
       status_init(90);
-      if (ds_race_running.get()) status_label(ds_status_text_ref.get());
+      if (ds_race_running.get()) status_label(ds_race_label.get());
       break;
     default:
       break;

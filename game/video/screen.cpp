@@ -6,7 +6,7 @@
 #include <charconv>
 
 #include "data/lib.h"
-#include "flow/flow_state.h"
+#include "ds/ds_flow.h"
 #include "pc/kbd.h"
 #include "machine/memory.h"
 #include "video/blit.h"

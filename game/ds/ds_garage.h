@@ -1,0 +1,51 @@
+// DGROUP: cars and parts: the car and part records and their pools, and the
+// car drawing's words.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/mem.h"
+
+// ---- Cars and parts -----------------------------------------------------------------
+// A car (40 bytes), named by its DS offset; 0 means no car. The slot words
+// hold the DS offsets of part records (0: empty).
+struct CarRec : DsRecord<40> {
+  using DsRecord::DsRecord;
+  constexpr DsVar<uint16_t> value() const { return field<uint16_t>(0); }  // dollars
+  constexpr DsVar<uint16_t> model() const { return field<uint16_t>(2); }  // 0xFFFF while free
+  constexpr DsVar<uint8_t> paint() const { return field<uint8_t>(4); }
+  constexpr DsVar<uint8_t> car_class() const { return field<uint8_t>(5); }
+  // Slots +6 (transmission), +8 (engine), +10, +12, +14, +16, +18 (tyres).
+  constexpr DsArray<uint16_t, 7> slots() const { return block<uint16_t, 7>(6); }
+  constexpr DsVar<uint16_t> transmission() const { return field<uint16_t>(6); }
+  constexpr DsVar<uint16_t> engine() const { return field<uint16_t>(8); }
+  constexpr DsVar<uint16_t> slot10() const { return field<uint16_t>(10); }
+  constexpr DsVar<uint16_t> slot12() const { return field<uint16_t>(12); }
+  constexpr DsVar<uint16_t> slot14() const { return field<uint16_t>(14); }
+  constexpr DsVar<uint16_t> slot16() const { return field<uint16_t>(16); }
+  constexpr DsVar<uint16_t> tyres() const { return field<uint16_t>(18); }
+  constexpr DsArray<uint8_t, 2> trans_fastenings() const { return block<uint8_t, 2>(20); }  // 3 = fastened
+  constexpr DsArray<uint8_t, 9> bay_fastenings() const { return block<uint8_t, 9>(22); }
+  constexpr DsVar<int8_t> fitting() const { return field<int8_t>(31); }  // the car runs while positive
+  constexpr DsVar<int8_t> tune() const { return field<int8_t>(32); }
+  constexpr DsVar<uint16_t> fuel() const { return field<uint16_t>(34); }
+  constexpr DsVar<uint16_t> appearance() const { return field<uint16_t>(36); }  // sticker and body options
+  constexpr DsVar<uint16_t> next() const { return field<uint16_t>(38); }
+};
+
+// A part (8 bytes); 0 means no part.
+struct PartRec : DsRecord<8> {
+  using DsRecord::DsRecord;
+  constexpr DsVar<uint16_t> value() const { return field<uint16_t>(0); }  // dollars
+  constexpr DsVar<int16_t> wear() const { return field<int16_t>(2); }     // hundredths of a percent; -128 special
+  constexpr DsVar<uint16_t> type() const { return field<uint16_t>(4); }   // 0xFFFF while free
+  constexpr DsVar<uint16_t> next() const { return field<uint16_t>(6); }   // spare-parts chain
+};
+
+// The pools' records (the free lists' words are in memory.h's pools).
+inline constexpr int CAR_RECORDS = 16, PART_RECORDS = 140;
+inline constexpr DsTable<CarRec, CAR_RECORDS> ds_car_records{0x83B0};
+inline constexpr DsTable<PartRec, PART_RECORDS> ds_part_records{0x866A};
+
+// ---- Car drawing ----------------------------------------------------------------
+inline constexpr DsVar<uint32_t> ds_car_point4{0x8266};  // a pair of words of the car drawing
