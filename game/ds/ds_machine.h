@@ -41,6 +41,11 @@ inline constexpr DsBytes<32> ds_text_out_of_memory{0x4BEE};  // the DOS program'
 inline constexpr uint16_t VRAM_BANKS = 4;
 inline constexpr DsVar<farptr> ds_vram_base{0x4C14};
 inline constexpr DsArray<uint16_t, VRAM_BANKS> ds_vram_used{0x4C18};
+// The record pools' free lists: the first free record (0: none) and the records in use.
+inline constexpr DsVar<uint16_t> ds_car_pool_head{0x7EB4};
+inline constexpr DsVar<uint16_t> ds_car_pool_used{0x7EB6};
+inline constexpr DsVar<uint16_t> ds_part_pool_head{0x7EBA};
+inline constexpr DsVar<uint16_t> ds_part_pool_used{0x7EBC};
 
 // ---- Start-up ------------------------------------------------------------------
 // The DOS program's own switch texts.

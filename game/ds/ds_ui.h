@@ -76,8 +76,8 @@ struct MsgStyle : DsRecord<18> {
   constexpr DsVar<int16_t> text_x() const { return field<int16_t>(12); }
   constexpr DsVar<int16_t> text_y() const { return field<int16_t>(14); }
 };
-// Style e of a message (its style byte). Style 0 is none: its last words are
-// the picture placement (DS:0x04BE-0x04C3).
+// Style e of a message (its style byte). Style 0 is none: its bytes are the
+// end of the alarm palette and the picture placement (DS:0x04BE-0x04C3).
 inline constexpr DsTable<MsgStyle, 4> ds_msg_styles{0x04B2};
 inline constexpr DsVar<farptr> ds_balloon_bg{0x04FA};       // what lies under the balloon shown
 inline constexpr DsVar<uint16_t> ds_balloon_style{0x6C40};  // DS offset of its style record

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ds/ds_garage.h"
 #include "ds/ds_machine.h"
 #include "machine/mem.h"
 
@@ -50,8 +51,8 @@ struct RecordPool {
   uint16_t link;          // offset of the link word in a record
   uint16_t free_mark;     // offset of the word that holds 0xFFFF while free
 };
-inline constexpr RecordPool CAR_POOL{{0x7EB4}, {0x7EB6}, 0x83B0, 16, 40, 38, 2};
-inline constexpr RecordPool PART_POOL{{0x7EBA}, {0x7EBC}, 0x866A, 140, 8, 6, 4};
+inline constexpr RecordPool CAR_POOL{ds_car_pool_head, ds_car_pool_used, ds_car_records.off, CAR_RECORDS, CarRec::size, 38, 2};
+inline constexpr RecordPool PART_POOL{ds_part_pool_head, ds_part_pool_used, ds_part_records.off, PART_RECORDS, PartRec::size, 6, 4};
 
 void mem_pools_init();
 void pools_reset(uint16_t new_game);

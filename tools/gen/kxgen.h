@@ -1,6 +1,11 @@
 // The synthetic game generator: builds invented DOS executables and game
 // folders for the tests and the sample game. Nothing here comes from the
 // original game; every byte is this project's own.
+//
+// The generator writes DGROUP at offsets of its own and never includes the
+// game's data headers (game/ds). That is on purpose: two maps written apart
+// catch a wrong offset in either, since the game then reads the sample's data
+// at the wrong place and the tests fail.
 #pragma once
 
 #include <array>
