@@ -3,7 +3,9 @@
 # Safe to run again: packages already present and an installed SDL3 are skipped.
 set -euo pipefail
 
-SDL_PREFIX=/usr/local
+# SDL3 goes to a prefix of its own, off the compilers' default include path, so
+# that only the code that links it (the game's platform layer) can include it.
+SDL_PREFIX=/opt/korvex-sdl3
 SDL_WORK=/var/cache/korvex-sdl3-build
 
 packages=(
@@ -41,12 +43,12 @@ fi
 
 sdl_installed() {
   local v
-  v=$(PKG_CONFIG_PATH="$SDL_PREFIX/lib/pkgconfig" pkg-config --modversion sdl3 2>/dev/null) || return 1
+  v=$(PKG_CONFIG_LIBDIR="$SDL_PREFIX/lib/pkgconfig" pkg-config --modversion sdl3 2>/dev/null) || return 1
   case "$v" in 3.2.*) return 0 ;; *) return 1 ;; esac
 }
 
 if sdl_installed; then
-  log "SDL3 $(PKG_CONFIG_PATH="$SDL_PREFIX/lib/pkgconfig" pkg-config --modversion sdl3) present"
+  log "SDL3 $(PKG_CONFIG_LIBDIR="$SDL_PREFIX/lib/pkgconfig" pkg-config --modversion sdl3) present"
   exit 0
 fi
 
@@ -110,8 +112,14 @@ cmake -S src -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 cmake --install build >/dev/null
-ldconfig
 cd /
 rm -rf "$SDL_WORK"
 sdl_installed || { echo "setup: SDL3 install not found after building" >&2; exit 1; }
 log "SDL3 installed in $SDL_PREFIX"
+# An earlier version of this script put SDL3 on the default include path.
+if [ -f /usr/local/include/SDL3/SDL.h ]; then
+  rm -rf /usr/local/include/SDL3 /usr/local/lib/cmake/SDL3 /usr/local/lib/libSDL3.so* /usr/local/lib/pkgconfig/sdl3.pc \
+         /usr/local/share/licenses/SDL3
+  ldconfig
+  log "removed the earlier SDL3 from /usr/local"
+fi

@@ -3,6 +3,8 @@
 // the audio queue's limits.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -105,9 +107,10 @@ std::vector<int16_t> model(const std::vector<Event>& events, uint64_t clocks) {
   return out_samples;
 }
 
-class Speaker : public testing::Test {
+class Speaker : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     host_clock_set_virtual(true);
     host_set_tick_handler(nullptr);
     host_set_pit_divisor(16384);
@@ -261,7 +264,9 @@ TEST_F(Speaker, AWavCopyThatCannotBeWrittenIsReported) {
   EXPECT_EQ(host_audio_dump_samples(), 0u);
 }
 
-TEST(AudioQueue, HeldBetweenFortyMillisecondsAndAQuarterSecond) {
+using AudioQueueAction = KxTest;
+
+TEST_F(AudioQueueAction, HeldBetweenFortyMillisecondsAndAQuarterSecond) {
   struct Case {
     int queued;
     AudioQueue action;

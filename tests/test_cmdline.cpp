@@ -1,9 +1,11 @@
 // The game program's command line.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <initializer_list>
 
-#include "pc/keymap.h"
+#include "platform/keymap.h"
 #include "app/startup.h"
 
 namespace {
@@ -26,12 +28,14 @@ Parsed parse(std::initializer_list<const char*> args) {
 
 const std::string kUsage =
     "usage: korvex-enhanced [--game-dir DIR] [--scale N] [--fullscreen] [--check] [--music-volume N] "
-    "[--sfx-volume N] [--fps N|auto] [--vsync on|off] [--keys NAME=CODE,...] [1] [nomouse] [demo] [auto] "
-    "[nouemem]\n";
+    "[--sfx-volume N] [--fps N|auto] [--vsync on|off] [--keys NAME=CODE,...] [--classic] [--res-scale N] "
+    "[--aa N] [--motion-delay N] [--town on|off] [1] [nomouse] [demo] [auto] [nouemem]\n";
 
 }  // namespace
 
-TEST(Cmdline, NoArgumentsGiveTheDefaults) {
+using Cmdline = KxTest;
+
+TEST_F(Cmdline, NoArgumentsGiveTheDefaults) {
   Parsed p = parse({});
   ASSERT_EQ(p.rc, 0);
   EXPECT_EQ(p.o.game_dir, "Game");
@@ -50,7 +54,7 @@ TEST(Cmdline, NoArgumentsGiveTheDefaults) {
   EXPECT_EQ(p.o.dos_args, std::vector<std::string>{"korvex-enhanced"});
 }
 
-TEST(Cmdline, ValuesAreTakenAsGiven) {
+TEST_F(Cmdline, ValuesAreTakenAsGiven) {
   Parsed p = parse({"--game-dir", "--scale", "--scale", "2", "--fullscreen", "--music-volume", "40", "--sfx-volume",
                     "x", "--classic", "--res-scale", "3", "--aa", "4", "--motion-delay", "50", "--check"});
   ASSERT_EQ(p.rc, 0);
@@ -66,17 +70,17 @@ TEST(Cmdline, ValuesAreTakenAsGiven) {
   EXPECT_TRUE(p.o.check);
 }
 
-TEST(Cmdline, RepeatedOptionTakesItsLastValue) {
+TEST_F(Cmdline, RepeatedOptionTakesItsLastValue) {
   EXPECT_EQ(parse({"--scale", "2", "--scale", "5"}).o.scale, 5);
 }
 
-TEST(Cmdline, ScaleIsBoundedAbove) {
+TEST_F(Cmdline, ScaleIsBoundedAbove) {
   EXPECT_EQ(parse({"--scale", "99999999999"}).o.scale, 16);
   EXPECT_EQ(parse({"--scale", "0"}).o.scale, 0) << "0 or less is left to the window's default size";
   EXPECT_EQ(parse({"--scale", "-4"}).o.scale, -4);
 }
 
-TEST(Cmdline, FpsValues) {
+TEST_F(Cmdline, FpsValues) {
   struct Case {
     const char* value;
     int rc, fps;
@@ -90,7 +94,7 @@ TEST(Cmdline, FpsValues) {
   }
 }
 
-TEST(Cmdline, VsyncAndTownValues) {
+TEST_F(Cmdline, VsyncAndTownValues) {
   EXPECT_FALSE(parse({"--vsync", "off"}).o.vsync);
   EXPECT_FALSE(parse({"--vsync", "0"}).o.vsync);
   EXPECT_TRUE(parse({"--vsync", "OFF"}).o.vsync);
@@ -100,7 +104,7 @@ TEST(Cmdline, VsyncAndTownValues) {
   EXPECT_TRUE(parse({"--town", "on"}).o.town);
 }
 
-TEST(Cmdline, UsageErrors) {
+TEST_F(Cmdline, UsageErrors) {
   for (auto args : {std::vector<const char*>{"--bogus"}, {"--fps"}, {"--game-dir"}, {"--scale", "2", "--keys"},
                     {"--check", "--help"}}) {
     std::vector<const char*> argv{"korvex-enhanced"};
@@ -112,7 +116,7 @@ TEST(Cmdline, UsageErrors) {
   }
 }
 
-TEST(Cmdline, BadKeysListPrintsItThenTheUsage) {
+TEST_F(Cmdline, BadKeysListPrintsItThenTheUsage) {
   keymap_reset();
   Parsed p = parse({"--keys", "gas=0x39,Brake=0x148"});
   EXPECT_EQ(p.rc, EXIT_USAGE);
@@ -124,13 +128,13 @@ TEST(Cmdline, BadKeysListPrintsItThenTheUsage) {
   keymap_reset();
 }
 
-TEST(Cmdline, OtherArgumentsAreDosSwitches) {
+TEST_F(Cmdline, OtherArgumentsAreDosSwitches) {
   Parsed p = parse({"-bogus", "bogus", "nomouse", "1"});
   ASSERT_EQ(p.rc, 0);
   EXPECT_EQ(p.o.dos_args, (std::vector<std::string>{"korvex-enhanced", "-bogus", "bogus", "nomouse", "1"}));
 }
 
-TEST(Cmdline, SixteenthDosSwitchIsDropped) {
+TEST_F(Cmdline, SixteenthDosSwitchIsDropped) {
   std::vector<std::string> words;
   for (int i = 1; i <= 16; ++i) words.push_back("s" + std::to_string(i));
   std::vector<const char*> argv{"korvex-enhanced"};

@@ -1,9 +1,13 @@
 // The code pointer table, the driver dispatch through it, and the module hooks.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cstdlib>
 
 #include "machine/codeptr.h"
+#include "app/hooks.h"
+#include "platform/diag.h"
 #include "machine/modules.h"
 #include "support/sample.h"
 #include "video/drv_ega.h"
@@ -21,7 +25,9 @@ int16_t copy_page_probe(farptr src, farptr dst) {
 }
 }  // namespace
 
-TEST(Codeptr, SecondRegistrationReplacesTheFirst) {
+using Codeptr = KxTest;
+
+TEST_F(Codeptr, SecondRegistrationReplacesTheFirst) {
   codeptr_clear();
   codeptr_register(codeptr_key(0x21A0, 0x1862), fa);
   codeptr_register(codeptr_key(0x21A0, 0x1862), fb);
@@ -33,7 +39,9 @@ TEST(Codeptr, SecondRegistrationReplacesTheFirst) {
   EXPECT_EQ(codeptr_lookup(0), nullptr) << "a null far pointer has no function";
 }
 
-TEST(CodeptrDeathTest, FullTableAndUnregisteredPointersAreFatal) {
+using CodeptrDeathTest = KxTest;
+
+TEST_F(CodeptrDeathTest, FullTableAndUnregisteredPointersAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   codeptr_clear();
   for (uint32_t i = 0; i < CODEPTR_MAX; ++i) codeptr_register(codeptr_key(0x2000, uint16_t(i)), fa);
@@ -46,7 +54,7 @@ TEST(CodeptrDeathTest, FullTableAndUnregisteredPointersAreFatal) {
               "bound to a function of another kind");
 }
 
-TEST(Codeptr, DriverOperationsCallThroughTheirVectorEveryTime) {
+TEST_F(Codeptr, DriverOperationsCallThroughTheirVectorEveryTime) {
   load_sample_game();
   codeptr_clear();
   video_register_codeptrs();
@@ -61,7 +69,9 @@ TEST(Codeptr, DriverOperationsCallThroughTheirVectorEveryTime) {
   EXPECT_EQ(drv_copy_page(0, 0), 0) << "a null vector does nothing";
 }
 
-TEST(Modules, InitInstallsTheGameModulesHooks) {
+using ModulesInit = KxTest;
+
+TEST_F(ModulesInit, InitInstallsTheGameModulesHooks) {
   modules = {};
   modules_init();
   EXPECT_NE(modules.race_step, nullptr);
@@ -71,15 +81,22 @@ TEST(Modules, InitInstallsTheGameModulesHooks) {
   EXPECT_NE(modules.fatal_message, nullptr);
 }
 
-TEST(RaceDebug, UnsetOrEmptyStartsTheGameNormally) {
+using RaceDebug = KxTest;
+
+TEST_F(RaceDebug, UnsetOrEmptyStartsTheGameNormally) {
   unsetenv("KX_DEBUG_RACE");
+  diag_read_env();
   EXPECT_EQ(race_debug_main(), 0);
   setenv("KX_DEBUG_RACE", "", 1);
+  diag_read_env();
   EXPECT_EQ(race_debug_main(), 0);
   unsetenv("KX_DEBUG_RACE");
+  diag_read_env();
 }
 
-TEST(RaceDebugDeathTest, ModelAndOpponentAreRangeChecked) {
+using RaceDebugDeathTest = KxTest;
+
+TEST_F(RaceDebugDeathTest, ModelAndOpponentAreRangeChecked) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char *race, *var, *value, *message;
@@ -93,6 +110,7 @@ TEST(RaceDebugDeathTest, ModelAndOpponentAreRangeChecked) {
         {
           setenv("KX_DEBUG_RACE", c.race, 1);
           setenv(c.var, c.value, 1);
+          diag_read_env();
           race_debug_main();
         },
         testing::ExitedWithCode(3), c.message)

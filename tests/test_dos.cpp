@@ -1,5 +1,7 @@
 // DOS services: memory control blocks, the far heap, and files over the game folder.
 #include <gtest/gtest.h>
+
+#include "support/fixture.h"
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -36,9 +38,10 @@ std::vector<Mcb> chain() {
   }
 }
 
-class Dos : public testing::Test {
+class Dos : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     load_sample_game();
     vga_mode_0d();
     dos_init();

@@ -2,6 +2,8 @@
 // deliberate overlaps, and the record views' field offsets.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,9 @@ bool deliberate(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TEST(DsMap, NoTwoHandlesOverlapButTheDeliberateOnes) {
+using DsMap = KxTest;
+
+TEST_F(DsMap, NoTwoHandlesOverlapButTheDeliberateOnes) {
   std::vector<DsMapEntry> all(std::begin(ds_map), std::end(ds_map));
   std::sort(all.begin(), all.end(), [](const DsMapEntry& a, const DsMapEntry& b) { return a.off < b.off; });
   std::set<std::pair<std::string, std::string>> seen;
@@ -59,7 +63,7 @@ TEST(DsMap, NoTwoHandlesOverlapButTheDeliberateOnes) {
   EXPECT_EQ(seen.size(), kDeliberate.size()) << "a deliberate overlap that no longer exists is listed";
 }
 
-TEST(DsMap, EveryHandleOfTheDataHeadersIsListedOnce) {
+TEST_F(DsMap, EveryHandleOfTheDataHeadersIsListedOnce) {
   std::set<std::string> listed;
   for (const DsMapEntry& e : ds_map) EXPECT_TRUE(listed.insert(e.name).second) << e.name << " listed twice";
 
@@ -78,7 +82,7 @@ TEST(DsMap, EveryHandleOfTheDataHeadersIsListedOnce) {
   EXPECT_EQ(size_t(declared), listed.size());
 }
 
-TEST(DsMap, RecordViewsNameTheirFieldsAtTheirOffsets) {
+TEST_F(DsMap, RecordViewsNameTheirFieldsAtTheirOffsets) {
   const CarRec car{0};
   struct Field {
     const char* what;
@@ -114,7 +118,7 @@ TEST(DsMap, RecordViewsNameTheirFieldsAtTheirOffsets) {
   EXPECT_EQ(ds_part_records[139].off + PartRec::size, 0x8ACA);
 }
 
-TEST(DsMap, TablesFindTheIndexOfTheirRecords) {
+TEST_F(DsMap, TablesFindTheIndexOfTheirRecords) {
   EXPECT_EQ(ds_car_records.index_of(0x83B0), 0);
   EXPECT_EQ(ds_car_records.index_of(0x83B0 + 40 * 15), 15);
   EXPECT_EQ(ds_car_records.index_of(0x83B0 + 40 * 16), -1) << "past the table";

@@ -3,6 +3,8 @@
 // tracking, block copies and composition, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cstring>
 #include <vector>
 
@@ -12,9 +14,10 @@
 
 namespace {
 
-class Ega : public testing::Test {
+class Ega : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     ega_init();
     vga_mode_0d();
     ega_set_layer(0);

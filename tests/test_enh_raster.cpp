@@ -5,6 +5,8 @@
 // with coordinates that are not usable numbers.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -169,9 +171,10 @@ std::vector<uint32_t> reference_frame(const std::vector<uint8_t>& buf, int R, in
   return frame;
 }
 
-class EnhRaster : public testing::Test {
+class EnhRaster : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     vga_mode_0d();
     std::memset(ega_written(), 0, 0x10000);
     std::memset(ega_fg(), 0, 0x10000);
@@ -242,7 +245,9 @@ void build_scene(Reference& ref, const Image& a, const Image& b, bool town) {
 
 }  // namespace
 
-TEST(EnhRasterStripes, ClassicRowsPerWorker) {
+using EnhRasterStripes = KxTest;
+
+TEST_F(EnhRasterStripes, ClassicRowsPerWorker) {
   struct Case {
     int n;
     std::vector<int> firsts;  // each stripe's first classic row; the last ends at 102
@@ -469,7 +474,9 @@ TEST_F(EnhRaster, SettingsAreClampedAsTheOptions) {
   }
 }
 
-TEST(EnhRasterTables, LinearAndSrgbLevels) {
+using EnhRasterTables = KxTest;
+
+TEST_F(EnhRasterTables, LinearAndSrgbLevels) {
   const float* lin = enh_raster_detail::to_lin();
   const uint8_t* srgb = enh_raster_detail::to_srgb();
   EXPECT_EQ(lin[0], 0.0f);

@@ -3,6 +3,8 @@
 // read, the keys, and the flushes.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cstring>
 #include <vector>
 
@@ -16,9 +18,10 @@ namespace {
 
 constexpr uint16_t SEG = 0x2000;
 
-class EnhSprite : public testing::Test {
+class EnhSprite : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     mem_clear();
     vga_mode_0d();
     enh_images_reset();

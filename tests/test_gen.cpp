@@ -1,11 +1,15 @@
 // The generator itself: it must refuse overlapping or impossible placements.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include "gen/kxgen.h"
 
 using namespace kxgen;
 
-TEST(Generator, RefusesOverlapsAndImpossiblePlaces) {
+using Generator = KxTest;
+
+TEST_F(Generator, RefusesOverlapsAndImpossiblePlaces) {
   GameImage img;
   img.ds_u16(0x1000, 1, "a");
   img.ds_text(0x1002, "abc", "b");  // 0x1002-0x1005, touching a
@@ -20,7 +24,7 @@ TEST(Generator, RefusesOverlapsAndImpossiblePlaces) {
   EXPECT_THROW(img.ds_patch(0x1004, "xyz", 3), PlacementError) << "runs out of b";
 }
 
-TEST(Generator, DgroupAboveTheExecutableIsKeptApart) {
+TEST_F(Generator, DgroupAboveTheExecutableIsKeptApart) {
   GameImage img;
   EXPECT_THROW(img.ds_u16(0x7000, 0xBEEF, "outside a block"), PlacementError);
   img.rad_ered_block(0x7000, 0x10, "a table from RAD_ERED");
@@ -31,7 +35,7 @@ TEST(Generator, DgroupAboveTheExecutableIsKeptApart) {
   EXPECT_THROW(img.ds_u8(0x7001, 0, "overlap above"), PlacementError);
 }
 
-TEST(Generator, SampleHasNoOverlapsAndPacksInPlace) {
+TEST_F(Generator, SampleHasNoOverlapsAndPacksInPlace) {
   GameImage img;
   ASSERT_NO_THROW(sample_game(img));
   auto ranges = img.ranges();

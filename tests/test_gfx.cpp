@@ -3,6 +3,8 @@
 // fills and copies, retrace waits, text widths, and a golden test screen.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <SDL3/SDL.h>
 
 #include <cstdlib>
@@ -116,7 +118,9 @@ TEST_F(Video, GfxInitSetsUpPagesColoursAndPalette) {
     }
 }
 
-TEST(GfxInit, RefusesAnExecutableWhoseScreenHeadersDiffer) {
+using GfxInit = KxTest;
+
+TEST_F(GfxInit, RefusesAnExecutableWhoseScreenHeadersDiffer) {
   struct Case {
     uint32_t lin;
     uint8_t value;

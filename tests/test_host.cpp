@@ -3,6 +3,8 @@
 // pointer's mapping.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -20,9 +22,10 @@ constexpr uint64_t TICK = 13'731'350;  // 16384 PIT clocks, rounded down
 int ticks_seen = 0;
 void count_tick() { ++ticks_seen; }
 
-class HostTiming : public testing::Test {
+class HostTiming : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     host_clock_set_virtual(true);
     host_set_tick_handler(count_tick);
     host_set_pit_divisor(16384);
@@ -48,7 +51,9 @@ class HostTiming : public testing::Test {
 
 }  // namespace
 
-TEST(HostTickArithmetic, DueTimesAreExactFarBeyondFourHours) {
+using HostTickArithmetic = KxTest;
+
+TEST_F(HostTickArithmetic, DueTimesAreExactFarBeyondFourHours) {
   struct Case {
     uint64_t n;
     uint32_t div;
@@ -188,7 +193,9 @@ TEST_F(HostTiming, RetraceAtTheStartOfEvery70HzFrame) {
   EXPECT_GT(ticks_seen, 0) << "ticks run while waiting";
 }
 
-TEST(HostPacing, FrameIntervalByRefreshCapAndVsync) {
+using HostPacing = KxTest;
+
+TEST_F(HostPacing, FrameIntervalByRefreshCapAndVsync) {
   struct Case {
     int cap;
     const char* kx_fps;
@@ -225,7 +232,9 @@ TEST(HostPacing, FrameIntervalByRefreshCapAndVsync) {
         << " vsync " << c.vsync_requested << c.vsync_active;
 }
 
-TEST(HostPointer, GamePixelsForEveryFrameWidth) {
+using HostPointer = KxTest;
+
+TEST_F(HostPointer, GamePixelsForEveryFrameWidth) {
   struct Case {
     float mx, my;
     int w;
@@ -244,7 +253,9 @@ TEST(HostPointer, GamePixelsForEveryFrameWidth) {
   }
 }
 
-TEST(HostGamePath, FindsFilesInAnyCase) {
+using HostGamePath = KxTest;
+
+TEST_F(HostGamePath, FindsFilesInAnyCase) {
   TempDir dir;
   std::fclose(std::fopen(dir.file("LIB1").c_str(), "wb"));
   std::fclose(std::fopen(dir.file("Hall.Dat").c_str(), "wb"));

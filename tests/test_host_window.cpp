@@ -5,6 +5,8 @@
 // Xvfb.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <SDL3/SDL.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -22,6 +24,7 @@
 #include "support/run.h"
 #include "pc/ega.h"
 #include "pc/vga.h"
+#include "platform/diag.h"
 
 namespace {
 
@@ -34,9 +37,10 @@ bool count_frame(uint32_t*) {
   return frames_asked > frames_refused;
 }
 
-class HostWindow : public testing::Test {
+class HostWindow : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     host_clock_set_virtual(true);
     host_set_fps(-1);
     host_set_vsync(true);
@@ -48,6 +52,7 @@ class HostWindow : public testing::Test {
     host_clock_set_virtual(false);
     unsetenv("KX_SNAPSHOT_DIR");
     unsetenv("KX_SNAPSHOT_MS");
+    diag_read_env();
   }
   void open(int scale = 1) {
     ASSERT_TRUE(host_init(dir.path().c_str(), scale, false));
@@ -157,6 +162,7 @@ TEST_F(HostWindow, ScreenshotsAtTheirInterval) {
       setenv("KX_SNAPSHOT_MS", c.ms, 1);
     else
       unsetenv("KX_SNAPSHOT_MS");
+    diag_read_env();
     host_set_fps(50);
     open();
     host_set_frame_source(count_frame, 320, 200);
@@ -200,6 +206,7 @@ static uint32_t expected_pixel(int x, int y) {
 TEST_F(HostWindow, PresentsAKnownEgaPicture) {
   TempDir snaps;
   setenv("KX_SNAPSHOT_DIR", snaps.path().c_str(), 1);
+  diag_read_env();
   open(2);
   if (const char* want = std::getenv("KX_EXPECT_VIDEO_DRIVER")) {
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), want);
@@ -230,7 +237,9 @@ TEST_F(HostWindow, PresentsAKnownEgaPicture) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST(HostProgram, StartsWithAWindowAndEnds) {
+using HostProgram = KxTest;
+
+TEST_F(HostProgram, StartsWithAWindowAndEnds) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   // F10 is the sample's key that ends the run.
@@ -250,7 +259,9 @@ static void ignore_system_library_leaks() {
 #endif
 }
 
-TEST(HostFatal, PrintsAndExitsWithoutABoxWhenThereIsNoDesktop) {
+using HostFatal = KxTest;
+
+TEST_F(HostFatal, PrintsAndExitsWithoutABoxWhenThereIsNoDesktop) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(host_fatal("out of memory for a %dx%d frame", 2560, 1600), testing::ExitedWithCode(3),
               "^fatal: out of memory for a 2560x1600 frame\n$");

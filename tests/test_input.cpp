@@ -3,6 +3,8 @@
 // overrides and text entry, the waiting loops and scripted input.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -15,10 +17,12 @@
 #include "ds/ds_ui.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/keys.h"
 #include "pc/input.h"
 #include "pc/kbd.h"
-#include "pc/keymap.h"
+#include "platform/keymap.h"
 #include "pc/timer.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "support/run.h"
 #include "sound/sound.h"
@@ -46,7 +50,9 @@ using Bytes = std::vector<uint8_t>;
 
 // ---- Host keys and the key map --------------------------------------------------------
 
-TEST(HostKeys, PcKeyCodes) {
+using HostKeys = KxTest;
+
+TEST_F(HostKeys, PcKeyCodes) {
   struct Case {
     int sc;
     keycode code;
@@ -68,7 +74,7 @@ TEST(HostKeys, PcKeyCodes) {
   for (const Case& c : cases) EXPECT_EQ(pc_key_code(c.sc), c.code) << c.sc;
 }
 
-TEST(HostKeys, BytesSentToTheKeyboardHandler) {
+TEST_F(HostKeys, BytesSentToTheKeyboardHandler) {
   keymap_reset();
   struct Case {
     const char* what;
@@ -87,7 +93,9 @@ TEST(HostKeys, BytesSentToTheKeyboardHandler) {
   for (const Case& c : cases) EXPECT_EQ(bytes_of(c.keys), c.bytes) << c.what;
 }
 
-TEST(KeyMap, ParsesKeysLists) {
+using KeyMap = KxTest;
+
+TEST_F(KeyMap, ParsesKeysLists) {
   struct Case {
     std::string list;
     bool ok;
@@ -125,7 +133,7 @@ TEST(KeyMap, ParsesKeysLists) {
   keymap_reset();
 }
 
-TEST(KeyMap, RebindingDuringRaces) {
+TEST_F(KeyMap, RebindingDuringRaces) {
   // Each step: set the switch (0 off, 1 on, -1 unchanged), then a key.
   struct Step {
     int active;
@@ -193,9 +201,10 @@ uint8_t table_entry(uint8_t make) {
   return 0;
 }
 
-class Keyboard : public testing::Test {
+class Keyboard : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     load_sample_game();
     modules_init();
     host_clock_set_virtual(true);
@@ -653,7 +662,9 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 }  // namespace
 
-TEST(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
+using InputProgram = KxTest;
+
+TEST_F(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   std::string wav = dir.file("sound.wav");
@@ -675,7 +686,7 @@ TEST(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
   EXPECT_TRUE(sound) << "the title tune plays while the program waits";
 }
 
-TEST(InputProgram, ScriptedPointerWithAndWithoutAMouse) {
+TEST_F(InputProgram, ScriptedPointerWithAndWithoutAMouse) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   std::vector<std::string> env = {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:c100.50,2:44"};
@@ -687,7 +698,7 @@ TEST(InputProgram, ScriptedPointerWithAndWithoutAMouse) {
   EXPECT_EQ(none.err, "KX_KEYS: pointer at (0,0), wanted (100,50) (no pointer query)\n");
 }
 
-TEST(InputProgram, AnOverlongKeysListIsRefused) {
+TEST_F(InputProgram, AnOverlongKeysListIsRefused) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   std::string list = "shift=" + std::string(1008, '0') + ",gas=0x148";

@@ -1,5 +1,7 @@
 // Picture libraries, RAD_ERED, the hall of fame and the random generator.
 #include <gtest/gtest.h>
+
+#include "support/fixture.h"
 #include <sys/resource.h>
 
 #include <csignal>
@@ -11,6 +13,7 @@
 #include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "app/pending.h"
 #include "common/sample_start.h"
@@ -42,9 +45,10 @@ uint16_t answer_at_once(farptr text) {
 
 // The sample folder on disk and its executable loaded, with the DOS side and
 // both library directories read as the start-up does.
-class Lib : public testing::Test {
+class Lib : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     ASSERT_TRUE(write_sample_folder(dir.path(), {}));
     load_sample_game();
     modules_init();
@@ -87,7 +91,9 @@ class Lib : public testing::Test {
 
 }  // namespace
 
-TEST(PicUnpack, TokensOfTheRunLengthFormat) {
+using PicUnpack = KxTest;
+
+TEST_F(PicUnpack, TokensOfTheRunLengthFormat) {
   mem_clear();
   const uint8_t runs[32] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                             0x55, 0x66, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -315,7 +321,9 @@ TEST_F(Lib, FailedHallWriteKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("KXHALL.$$$")));
 }
 
-TEST(Rnd, SequencesFromSetStates) {
+using Rnd = KxTest;
+
+TEST_F(Rnd, SequencesFromSetStates) {
   mem_clear();
   ds_rnd_x.set(1), ds_rnd_y.set(1), ds_rnd_z.set(1);
   EXPECT_EQ(rnd(100), 13);
@@ -333,7 +341,7 @@ TEST(Rnd, SequencesFromSetStates) {
   EXPECT_LT(r, 30000);
 }
 
-TEST(Rnd, NoStateSticksAtZero) {
+TEST_F(Rnd, NoStateSticksAtZero) {
   mem_clear();
   rnd_seed(-1);  // (t mod 30000) + 1 = 0
   EXPECT_NE(ds_rnd_x.get(), 0);
@@ -350,7 +358,9 @@ TEST(Rnd, NoStateSticksAtZero) {
 
 // The files are outside input: every broken one ends the program with the
 // game's own text and exit code 3.
-TEST(LibFiles, BrokenFilesEndWithTheirText) {
+using LibFiles = KxTest;
+
+TEST_F(LibFiles, BrokenFilesEndWithTheirText) {
   struct Case {
     const char* what;
     std::function<void(const TempDir&)> spoil;

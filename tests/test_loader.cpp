@@ -2,6 +2,8 @@
 // and every failure message, each from a generated executable.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cstring>
 
 #include "gen/kxgen.h"
@@ -36,7 +38,7 @@ struct PackingCase {
 
 void PrintTo(const PackingCase& c, std::ostream* os) { *os << c.name; }
 
-class LoaderForms : public testing::TestWithParam<PackingCase> {};
+class LoaderForms : public KxTestWithParam<PackingCase> {};
 
 TEST_P(LoaderForms, PlaceAndRelocateTheSameImage) {
   GameImage img = image_with_pointers();
@@ -65,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PackingCase{"exepack18_skip3", {Packing::exepack18, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Loader, RelocationThatWouldStraddleTheImageEndIsSkipped) {
+using Loader = KxTest;
+
+TEST_F(Loader, RelocationThatWouldStraddleTheImageEndIsSkipped) {
   GameImage img;
   sample_game(img);
   ExeFile f = build_packed_exe(exepack_compress(img.image()), {{0x4558E}, {0x4558F}}, IMAGE_SIZE / 16, {});
@@ -79,14 +83,14 @@ TEST(Loader, RelocationThatWouldStraddleTheImageEndIsSkipped) {
   EXPECT_EQ(tail[2], 0x00) << "the entry at 0x4558F is skipped";
 }
 
-TEST(Loader, MessageIsCutToTheBuffer) {
+TEST_F(Loader, MessageIsCutToTheBuffer) {
   char err[16];
   EXPECT_FALSE(mem_load_exe("/nonexistent/folder/KX.EXE", err, sizeof err));
   EXPECT_STREQ(err, "cannot read /no");
 }
 
 // Every failure message, produced by the real program on a generated file.
-class LoaderFaults : public testing::TestWithParam<FaultCase> {};
+class LoaderFaults : public KxTestWithParam<FaultCase> {};
 namespace kxgen {
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 }
@@ -108,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, LoaderFaults, testing::ValuesIn(exe_faults),
   return n;
 });
 
-TEST(LoaderFaults, MissingExecutableCannotBeRead) {
+TEST_F(LoaderFaults, MissingExecutableCannotBeRead) {
   TempDir dir;
   RunResult r = run_program(KX_PROGRAM, {"--check", "--game-dir", dir.path()});
   EXPECT_EQ(r.exit_code, 1);

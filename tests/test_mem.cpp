@@ -1,9 +1,13 @@
 // The machine image: addressing, far pointers, DGROUP handles, bulk transfers.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include "machine/mem.h"
 
-TEST(Mem, FarPointerBytesAddressTheirLinearPlace) {
+using Mem = KxTest;
+
+TEST_F(Mem, FarPointerBytesAddressTheirLinearPlace) {
   mem_clear();
   mem_ww(0x2000, 0x0000, 0x0030);
   mem_ww(0x2000, 0x0002, 0x3E3E);
@@ -14,7 +18,7 @@ TEST(Mem, FarPointerBytesAddressTheirLinearPlace) {
   EXPECT_EQ(mem_span_lin(0x3E410, 1)[0], 0xAB);
 }
 
-TEST(Mem, OffsetArithmeticWrapsInsideTheSegment) {
+TEST_F(Mem, OffsetArithmeticWrapsInsideTheSegment) {
   mem_clear();
   farptr p = fp_add(fp_make(0x1234, 0xFFF0), 0x20);
   EXPECT_EQ(p, fp_make(0x1234, 0x0010));
@@ -25,7 +29,7 @@ TEST(Mem, OffsetArithmeticWrapsInsideTheSegment) {
   EXPECT_EQ(mem_rb(0x1235, 0xFFF0), 0x00) << "must not spill into the next paragraph";
 }
 
-TEST(Mem, HighestAddressStaysInsideTheImage) {
+TEST_F(Mem, HighestAddressStaysInsideTheImage) {
   mem_clear();
   mem_wd(0xFFFF, 0xFFFE, 0x11223344);
   EXPECT_EQ(mem_span_lin(0x10FFEE, 2)[0], 0x44);  // FFFF:FFFF = linear 0x10FFEF
@@ -34,13 +38,13 @@ TEST(Mem, HighestAddressStaysInsideTheImage) {
   EXPECT_EQ(mem_rd(0xFFFF, 0xFFFE), 0x11223344u);
 }
 
-TEST(Mem, LinearSpansAreCutAtTheImageEnd) {
+TEST_F(Mem, LinearSpansAreCutAtTheImageEnd) {
   EXPECT_EQ(mem_span_lin(0x10FFF0, 0x20).size(), 16u);
   EXPECT_EQ(mem_span_lin(MEM_SIZE, 4).size(), 0u);
   EXPECT_EQ(mem_span_lin(0xFFFFFFF0u, 0x100).size(), 0u);
 }
 
-TEST(Mem, DgroupHandlesKeepWidthAndSign) {
+TEST_F(Mem, DgroupHandlesKeepWidthAndSign) {
   mem_clear();
   constexpr DsVar<int16_t> s16{0x0100};
   constexpr DsVar<uint8_t> u8{0x0102};
@@ -60,7 +64,7 @@ TEST(Mem, DgroupHandlesKeepWidthAndSign) {
   EXPECT_EQ(fp_lin(table.ptr(3)), 0x4E960u + 0x0116);
 }
 
-TEST(Mem, StringsAndTransfersWrapInTheSegment) {
+TEST_F(Mem, StringsAndTransfersWrapInTheSegment) {
   mem_clear();
   farptr p = fp_make(0x3000, 0xFFFC);
   mem_put_string(p, "wrapped");

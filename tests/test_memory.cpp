@@ -1,6 +1,8 @@
 // The work arena, the video pools, bitmap headers and the record pools.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include "ds/ds_flow.h"
 #include "machine/memory.h"
 #include "video/gfx.h"
@@ -20,7 +22,9 @@ uint16_t pos(farptr p) { return uint16_t(fp_off(p) - fp_off(kBase)); }
 
 }  // namespace
 
-TEST(Arena, KindsAllocateFromTheirEnds) {
+using Arena = KxTest;
+
+TEST_F(Arena, KindsAllocateFromTheirEnds) {
   fresh_arena();
   EXPECT_EQ(pos(arena_alloc(100, ARENA_HIGH_STACK)), 64900);
   EXPECT_EQ(pos(arena_alloc(100, ARENA_HIGH_STACK)), 64799) << "each high block leaves one byte below it";
@@ -34,7 +38,7 @@ TEST(Arena, KindsAllocateFromTheirEnds) {
   EXPECT_EQ(ds_arena_low_depth.get(), 2);
 }
 
-TEST(Arena, PermanentHighAreaSurvivesAllButClear) {
+TEST_F(Arena, PermanentHighAreaSurvivesAllButClear) {
   fresh_arena();
   EXPECT_EQ(pos(arena_alloc(1000, ARENA_HIGH)), 64000);
   EXPECT_EQ(ds_arena_high_start.get(), 63999);
@@ -50,7 +54,7 @@ TEST(Arena, PermanentHighAreaSurvivesAllButClear) {
   EXPECT_EQ(ds_arena_marks.get(60), 65000);
 }
 
-TEST(Arena, PopsAndShrink) {
+TEST_F(Arena, PopsAndShrink) {
   fresh_arena();
   arena_alloc(10, ARENA_LOW);
   arena_alloc(100, ARENA_LOW_STACK);
@@ -84,7 +88,9 @@ TEST(Arena, PopsAndShrink) {
 
 // The DOS program did not check these; here they stop the program instead
 // of corrupting the mark table or the arena.
-TEST(ArenaDeathTest, MisuseStopsWithAFatalError) {
+using ArenaDeathTest = KxTest;
+
+TEST_F(ArenaDeathTest, MisuseStopsWithAFatalError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   fresh_arena();
   arena_alloc(10, ARENA_LOW_STACK);
@@ -104,7 +110,9 @@ TEST(ArenaDeathTest, MisuseStopsWithAFatalError) {
       testing::ExitedWithCode(3), "low mark stack meets the high stack");
 }
 
-TEST(VramPool, BanksFillInOrder) {
+using VramPool = KxTest;
+
+TEST_F(VramPool, BanksFillInOrder) {
   mem_clear();
   ds_vram_base.set(fp_make(0xA000, 0x0100));
   uint8_t bank = 9;
@@ -119,7 +127,9 @@ TEST(VramPool, BanksFillInOrder) {
   EXPECT_EQ(ds_vram_used.get(1), 30);
 }
 
-TEST(Bitmap, HeaderFieldsAndModes) {
+using Bitmap = KxTest;
+
+TEST_F(Bitmap, HeaderFieldsAndModes) {
   mem_clear();
   ds_gfx_planes.set(4);
   ds_gfx_pixel_shift.set(3);
@@ -151,7 +161,9 @@ TEST(Bitmap, HeaderFieldsAndModes) {
   EXPECT_EQ(far_rd(h2, BM_MASK), fp_make(3, 4));
 }
 
-TEST(Pools, ResetRebuildsFreeListsAndClearsNewGameState) {
+using Pools = KxTest;
+
+TEST_F(Pools, ResetRebuildsFreeListsAndClearsNewGameState) {
   mem_clear();
   ds_money.set(12345);
   ds_current_car.set(0x83B0);

@@ -3,6 +3,8 @@
 // pictures, the status line and the money; the animation rectangles.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -274,7 +276,9 @@ TEST_F(Ui, StatusLineLabelFieldsAndMoney) {
 
 // ---- Animation rectangles -------------------------------------------------------------------
 
-TEST(AnimRects, ClipMakeIntersectAndSubtract) {
+using AnimRects = KxTest;
+
+TEST_F(AnimRects, ClipMakeIntersectAndSubtract) {
   struct Clip {
     int16_t w, h, x, y;
     AnimRect want;

@@ -3,6 +3,8 @@
 // loop counts; the hold rules; the sound switch; the effects' own generator.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -166,9 +168,10 @@ void model_crash(Model& m) {
   m.gate_off();
 }
 
-class Sfx : public testing::Test {
+class Sfx : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     load_sample_game();
     sample_clock_still();
     game_rnd = {};
@@ -248,7 +251,9 @@ TEST_F(Sfx, LongHoldsOfAHighCalibrationAreExact) {
   EXPECT_NEAR(double(host_timeline_now()) / PIT_HZ, 11 * (20e-6 + 237552 * 1144320.0 / 3432 / 1e9), 1e-6);
 }
 
-TEST(SfxHolds, LoopCountsOfTheHoldsAndTheirZeroCases) {
+using SfxHolds = KxTest;
+
+TEST_F(SfxHolds, LoopCountsOfTheHoldsAndTheirZeroCases) {
   struct Case {
     uint16_t k;
     uint32_t h60, h100, high;

@@ -4,6 +4,8 @@
 // heard in its WAV copy.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -55,9 +57,10 @@ void put_words(farptr at, const std::vector<int>& words) {
   for (size_t i = 0; i < words.size(); ++i) far_ww(at, uint16_t(2 * i), uint16_t(words[i]));
 }
 
-class Sound : public testing::Test {
+class Sound : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     load_sample_game();
     sample_start_music();
     heard.clear();
@@ -325,7 +328,9 @@ TEST_F(Sound, LoopNoisesAndTheMusicVoiceOnOtherTunes) {
   EXPECT_EQ(Voice{EFFECT}.read().get(), fp_add(MUSIC_TUNE, 4));
 }
 
-TEST(SoundEngine, DivisorFollowsTheEngineSpeed) {
+using SoundEngine = KxTest;
+
+TEST_F(SoundEngine, DivisorFollowsTheEngineSpeed) {
   struct Case {
     int16_t rpm;
     uint16_t divisor;
@@ -497,7 +502,9 @@ double dominant_pitch(const std::vector<int16_t>& s) {
 
 }  // namespace
 
-TEST(SoundProgram, TheTitleTunePlaysInTheWavCopy) {
+using SoundProgram = KxTest;
+
+TEST_F(SoundProgram, TheTitleTunePlaysInTheWavCopy) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   std::string wav = dir.file("title.wav");

@@ -1,6 +1,8 @@
 // Finding the executable, --check, and the DOS program's switches.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include "data/lib.h"
 #include "ds/ds_flow.h"
 #include "pc/timer.h"
@@ -21,7 +23,9 @@ RunResult check(const TempDir& dir, std::vector<std::string> extra = {}) {
 }
 }  // namespace
 
-TEST(Check, ReportsPackedAndUnpackedExecutables) {
+using Check = KxTest;
+
+TEST_F(Check, ReportsPackedAndUnpackedExecutables) {
   for (Packing p : {Packing::none, Packing::exepack16, Packing::exepack18}) {
     TempDir dir;
     ASSERT_TRUE(write_sample_folder(dir.path(), {false, false, {p, 1}}));
@@ -31,7 +35,7 @@ TEST(Check, ReportsPackedAndUnpackedExecutables) {
   }
 }
 
-TEST(Check, FindsTheExecutableInAnyCaseAndPrefersKx) {
+TEST_F(Check, FindsTheExecutableInAnyCaseAndPrefersKx) {
   TempDir lower;
   ASSERT_TRUE(write_sample_folder(lower.path(), {false, true, {}}));
   EXPECT_EQ(check(lower).out, "KX.EXE" + kReport) << "the report spells the name in capitals";
@@ -48,7 +52,7 @@ TEST(Check, FindsTheExecutableInAnyCaseAndPrefersKx) {
   EXPECT_EQ(check(both).out, "KX.EXE" + kReport);
 }
 
-TEST(Check, ReportsAnAcceptedKeysList) {
+TEST_F(Check, ReportsAnAcceptedKeysList) {
   TempDir dir;
   ASSERT_TRUE(write_sample_folder(dir.path(), {}));
   EXPECT_EQ(check(dir, {"--keys", "gas=0x39,shift=0x148"}).out, "KX.EXE" + kReport + "--keys ok\n");
@@ -57,14 +61,14 @@ TEST(Check, ReportsAnAcceptedKeysList) {
   EXPECT_EQ(bad.out, "");
 }
 
-TEST(Check, CommandLineErrorsComeBeforeLoading) {
+TEST_F(Check, CommandLineErrorsComeBeforeLoading) {
   TempDir empty;  // no executable: a usage error must win
   RunResult r = check(empty, {"--frobnicate"});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err.rfind("usage: ", 0), 0u);
 }
 
-TEST(Check, LongFolderNamesAreNotCut) {
+TEST_F(Check, LongFolderNamesAreNotCut) {
   TempDir dir;
   std::string deep = dir.path();
   while (deep.size() < 1100) deep += "/a-rather-long-folder-name-for-a-game";
@@ -74,9 +78,10 @@ TEST(Check, LongFolderNamesAreNotCut) {
 }
 
 // The switches as the DOS-side start-up sees them, over the sample's texts.
-class DosSwitches : public testing::Test {
+class DosSwitches : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     load_sample_game();
     ds_mouse_allowed.set(1);
     ds_demo_requested.set(0);

@@ -2,6 +2,8 @@
 // and the timer queue, over the sample game on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <SDL3/SDL.h>
 
 #include <vector>
@@ -12,9 +14,10 @@
 #include "platform/host.h"
 #include "pc/input.h"
 #include "pc/kbd.h"
-#include "pc/keymap.h"
+#include "platform/keymap.h"
 #include "pc/timer.h"
 #include "machine/memory.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "support/sample.h"
 
@@ -29,9 +32,10 @@ void record_anim(int16_t a) {
   anim_ticks.push_back(ds_ticks.get());
 }
 
-class Timer : public testing::Test {
+class Timer : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     load_sample_game();
     modules_init();
     modules.demo_step = record_demo_step;
@@ -231,7 +235,9 @@ TEST_F(Timer, RaceEnterAndLeaveSwitchMouseDampingAndRebinding) {
   keymap_reset();
 }
 
-TEST(TimerSign, OfSignedWords) {
+using TimerSign = KxTest;
+
+TEST_F(TimerSign, OfSignedWords) {
   const int16_t in[] = {-32768, -1, 0, 1, 32767};
   const int16_t out[] = {-1, -1, 0, 1, 1};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(sign(in[i]), out[i]) << in[i];
@@ -319,9 +325,10 @@ TEST_F(Timer, ExitCodesOfTheNormalEndAndOfErrorEnds) {
 // ---- The joystick, through a virtual gamepad ------------------------------------------
 
 namespace {
-class Joystick : public testing::Test {
+class Joystick : public KxTest {
  protected:
   void SetUp() override {
+    KxTest::SetUp();
     load_sample_game();
     modules_init();
     host_clock_set_virtual(true);

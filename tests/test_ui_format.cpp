@@ -2,6 +2,8 @@
 // flags, and format strings that try to do more than that.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -26,7 +28,9 @@ std::string format(const std::string& f, std::vector<FmtArg> args, uint16_t room
 
 }  // namespace
 
-TEST(UiFormat, TheGamesConversions) {
+using UiFormat = KxTest;
+
+TEST_F(UiFormat, TheGamesConversions) {
   mem_clear();
   mem_put_string(ds_ptr(TEXT), "ROADSTER");
   const FmtArg car = fmt_ds(TEXT);
@@ -56,7 +60,7 @@ TEST(UiFormat, TheGamesConversions) {
   for (const Case& c : cases) EXPECT_EQ(format(c.f, c.args), c.want) << c.f;
 }
 
-TEST(UiFormat, HostileFormatStrings) {
+TEST_F(UiFormat, HostileFormatStrings) {
   mem_clear();
   mem_put_string(ds_ptr(TEXT), "ROADSTER");
   struct Case {
@@ -91,7 +95,7 @@ TEST(UiFormat, HostileFormatStrings) {
   EXPECT_EQ(format("%s", {fmt_ds(0x8000)}, 20), std::string(19, 'Z'));
 }
 
-TEST(UiFormat, HostText) {
+TEST_F(UiFormat, HostText) {
   mem_clear();
   mem_put_string(ds_ptr(TEXT), "GT");
   const FmtArg args[] = {fmt_ds(TEXT), fmt_num(3)};

@@ -4,6 +4,8 @@
 // percentage text.
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -229,7 +231,9 @@ TEST_F(Ui, ATypedNameStaysInItsField) {
 
 // ---- Numbers --------------------------------------------------------------------------------
 
-TEST(Numbers, AreReadFromText) {
+using Numbers = KxTest;
+
+TEST_F(Numbers, AreReadFromText) {
   mem_clear();
   struct Case {
     const char* text;
@@ -267,7 +271,9 @@ TEST_F(Ui, NumbersArePromptedForAndTypedIntoEditLines) {
   EXPECT_EQ(int16_t(ds_rw(out)), int16_t(uint16_t(2222222222u % 65536)));
 }
 
-TEST(PercentText, ValuesAndTheTextForNothing) {
+using PercentText = KxTest;
+
+TEST_F(PercentText, ValuesAndTheTextForNothing) {
   mem_clear();
   mem_put_string(ds_ptr(0x07AA), " ");
   mem_put_string(ds_wear_zero_text.ptr(), " NEW");

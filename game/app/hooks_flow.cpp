@@ -1,4 +1,5 @@
 // The game flow's hook: the demo step.
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "app/pending.h"
 

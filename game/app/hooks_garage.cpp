@@ -1,4 +1,5 @@
 // The garage's hooks: screen animations, hotspots and the game's messages.
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "ui/ui_anim.h"
 #include "ui/ui_menu.h"

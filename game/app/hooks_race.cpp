@@ -8,42 +8,41 @@
 #include "garage/garage_data.h"
 #include "platform/host.h"
 #include "pc/timer.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "app/pending.h"
 #include "ds/ds_race.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
+#include "machine/fatal.h"
+#include "platform/diag.h"
 
 void race_register_hooks() { modules.race_step = race_phys_step; }
 
 namespace {
 
-const char* env(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : nullptr;
-}
-
 // A whole decimal number within lo..hi, or the default when the variable is
-// unset; anything else stops with a message rather than indexing a table
-// with it.
-int env_number(const char* name, int fallback, int lo, int hi) {
-  const char* v = env(name);
-  if (!v) return fallback;
+// unset or empty; anything else stops with a message rather than indexing a
+// table with it.
+int env_number(const char* name, const std::string& text, int fallback, int lo, int hi) {
+  if (text.empty()) return fallback;
+  const char* v = text.c_str();
   char* end = nullptr;
   long n = std::strtol(v, &end, 10);
-  if (end == v || *end != '\0' || n < lo || n > hi) host_fatal("%s must be a number from %d to %d", name, lo, hi);
+  if (end == v || *end != '\0' || n < lo || n > hi) fatal_error("%s must be a number from %d to %d", name, lo, hi);
   return int(n);
 }
 
 }  // namespace
 
 int race_debug_main() {
-  const char* what = env("KX_DEBUG_RACE");
-  if (!what) return 0;
-  int model = env_number("KX_DEBUG_MODEL", 5, 0, CAR_MODELS - 1);
+  const std::string& debug_race = diag().debug_race;
+  if (debug_race.empty()) return 0;
+  const char* what = debug_race.c_str();
+  int model = env_number("KX_DEBUG_MODEL", diag().debug_model, 5, 0, CAR_MODELS - 1);
   bool race = !std::strcmp(what, "drag") || !std::strcmp(what, "road");
-  int opponent = race ? env_number("KX_DEBUG_OPP", 0, 0, OPPONENTS - 1) : 0;
+  int opponent = race ? env_number("KX_DEBUG_OPP", diag().debug_opp, 0, 0, OPPONENTS - 1) : 0;
 
   gfx_screen_mode(0);
   drv_pal_black();

@@ -12,6 +12,7 @@
 
 #include "platform/host.h"
 #include "pc/input.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "sound/sound.h"
 #include "ui/ui_debug.h"

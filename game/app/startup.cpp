@@ -14,11 +14,14 @@
 #include "ds/ds_flow.h"
 #include "platform/audio.h"
 #include "platform/host.h"
-#include "pc/keymap.h"
+#include "platform/keymap.h"
 #include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
+#include "app/hooks.h"
+#include "machine/fatal.h"
 #include "machine/modules.h"
+#include "pc/input.h"
 #include "video/drv_ega.h"
 #include "app/pending.h"
 #include "ds/ds_race.h"
@@ -27,12 +30,14 @@
 #include "video/gfx.h"
 #include "video/screen.h"
 #include "pc/vga.h"
+#include "platform/diag.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: %s [--game-dir DIR] [--scale N] [--fullscreen] [--check] [--music-volume N] [--sfx-volume N] "
-    "[--fps N|auto] [--vsync on|off] [--keys NAME=CODE,...] [1] [nomouse] [demo] [auto] [nouemem]\n";
+    "[--fps N|auto] [--vsync on|off] [--keys NAME=CODE,...] [--classic] [--res-scale N] [--aa N] "
+    "[--motion-delay N] [--town on|off] [1] [nomouse] [demo] [auto] [nouemem]\n";
 
 // The window is scale x 320 by scale x 240; beyond 16 it only overflows.
 constexpr int kMaxScale = 16;
@@ -55,6 +60,23 @@ bool is_value_option(const char* a) {
   for (const char* o : kOptions)
     if (std::strcmp(a, o) == 0) return true;
   return false;
+}
+
+// The fatal ends of the layers below: the platform's for a fault the program
+// found, the game's own end after one of its messages.
+void program_fatal(const char* text) {
+  if (text) host_fatal("%s", text);
+  platform_exit_failure();
+}
+
+// KX_IMAGE_DUMP: the whole machine image, written as the program ends.
+std::string image_dump_path;
+void image_dump() {
+  std::FILE* f = std::fopen(image_dump_path.c_str(), "wb");
+  const auto image = mem_span_lin(0, MEM_SIZE);
+  bool ok = f && std::fwrite(image.data(), 1, image.size(), f) == image.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", image_dump_path.c_str());
 }
 
 }  // namespace
@@ -209,6 +231,7 @@ void platform_main_init(int count, const char* const* args) {
 }
 
 int startup_main(int argc, const char* const* argv) {
+  diag_read_env();
   Options o;
   if (int rc = cmdline_parse(argc, argv, o)) return rc;
 
@@ -232,8 +255,15 @@ int startup_main(int argc, const char* const* argv) {
   host_set_vsync(o.vsync);
   if (!host_init(o.game_dir.c_str(), o.scale, o.fullscreen)) return EXIT_LOAD_FAILED;
   host_set_volumes(o.music_volume, o.sfx_volume);
-  ega_init();
+  ega_init(enh_res_scale());
+  ega_set_overlay(enh_compose);
   modules_init();
+  fatal_set_hook(program_fatal);
+  host_set_script_step(input_script_step);
+  if (!diag().image_dump.empty()) {
+    image_dump_path = diag().image_dump;
+    host_add_exit_step(EXIT_STEP_IMAGE, image_dump);
+  }
 
   std::vector<const char*> args;
   for (const std::string& a : o.dos_args) args.push_back(a.c_str());

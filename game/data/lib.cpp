@@ -2,10 +2,9 @@
 #include "data/lib.h"
 
 #include "platform/host.h"
-#include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
-#include "app/pending.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ bool counts_fit() {
 
 void lib_fail(DsVar<uint16_t> text) {
   modules.fatal_message(ds_ptr(text.get()));
-  platform_exit_failure();
+  fatal_end();
 }
 
 void lib_open_all(uint16_t, uint16_t open_type) {
@@ -65,7 +64,7 @@ void lib_select(uint16_t picture) {
   uint16_t h = 0;
   for (int attempt = 1;; ++attempt) {
     if (dos_open(ds_ptr(name), 0, &h) == DOS_OK) break;
-    if (attempt == 4) platform_exit_failure();
+    if (attempt == 4) fatal_end();
     uint16_t prompt = ds_text_insert_disk.get();
     ds_wb(uint16_t(prompt + 12), second ? '3' : '1');
     ds_wb(uint16_t(prompt + 25), uint8_t('A' + ds_drive.get() - 1));
@@ -103,7 +102,7 @@ uint16_t pic_index(uint16_t picture) {
   // Numbers 1..277 and 1000..1267; anything else would index outside the table.
   if (picture >= 1 && picture <= PIC_SLOTS) return uint16_t(picture - 1);
   if (picture >= 1000 && picture <= 1000 + PIC_SLOTS - LIB1_MAX - 1) return uint16_t(picture - 991);
-  host_fatal("picture number %u out of range", unsigned(picture));
+  fatal_error("picture number %u out of range", unsigned(picture));
 }
 
 farptr pic_slot(uint16_t picture) { return fp_make(PIC_TABLE_SEG, uint16_t(pic_index(picture) * PIC_SLOT_SIZE)); }

@@ -2,10 +2,9 @@
 #include <string>
 
 #include "data/lib.h"
-#include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
-#include "app/pending.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ uint8_t lib2_drive() { return ds_rb(ds_lib2_name.get()); }
 
 [[noreturn]] void show_and_end(farptr text) {
   modules.fatal_message(text);
-  platform_exit_failure();
+  fatal_end();
 }
 
 void show_hall_text() { modules.fatal_message(ds_ptr(ds_text_hall_write.get())); }
@@ -80,7 +79,7 @@ void hall_save() {
   if (dos_creat_path(temp.c_str(), &h) != DOS_OK) {
     show_hall_text();
     hall_unscramble();
-    platform_exit_failure();
+    fatal_end();
   }
   // The file's count word must match the entries written after it, or a
   // reader of the file finds it short.

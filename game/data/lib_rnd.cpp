@@ -2,7 +2,6 @@
 // (Wichmann and Hill in Schrage's form), combined by remainders.
 #include "data/lib.h"
 #include "platform/clock.h"
-#include "app/pending.h"
 
 namespace {
 

@@ -1,15 +1,17 @@
 // The enhanced view's parallel rasterizer.
 #include "enhanced/enh_raster.h"
 
-#include <SDL3/SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <semaphore>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "enhanced/enh_sprite.h"
@@ -114,11 +116,12 @@ void build_tables() {
 struct Pool {
   int num_workers = 1;  // workers in all, the game thread (worker 0) counted
   std::atomic<bool> workers_running{false};
-  SDL_Thread* worker_threads[ENH_MAX_WORKERS]{};
-  SDL_Semaphore* sem_start[ENH_MAX_WORKERS]{};
-  SDL_Semaphore* sem_done[ENH_MAX_WORKERS]{};
+  std::thread worker_threads[ENH_MAX_WORKERS];
+  std::unique_ptr<std::binary_semaphore> sem_start[ENH_MAX_WORKERS];
+  std::unique_ptr<std::binary_semaphore> sem_done[ENH_MAX_WORKERS];
   bool started_once = false;
-  bool exit_registered = false;
+  // Workers still running when the process ends are stopped and joined.
+  ~Pool() { enh_raster_shutdown(); }
 };
 Pool pool;
 
@@ -198,13 +201,12 @@ FrameCtx frame_ctx;
 
 void worker_body(int w);
 
-int SDLCALL worker_main(void* arg) {
-  const int i = int(reinterpret_cast<intptr_t>(arg));
+void worker_main(int i) {
   for (;;) {
-    SDL_WaitSemaphore(pool.sem_start[i]);
-    if (!pool.workers_running.load(std::memory_order_acquire)) return 0;
+    pool.sem_start[i]->acquire();
+    if (!pool.workers_running.load(std::memory_order_acquire)) return;
     worker_body(i);
-    SDL_SignalSemaphore(pool.sem_done[i]);
+    pool.sem_done[i]->release();
   }
 }
 
@@ -213,24 +215,19 @@ void start_pool(int n) {
   pool.workers_running.store(true, std::memory_order_release);
   pool.num_workers = 1;
   for (int i = 1; i < n; ++i) {
-    pool.sem_start[i] = SDL_CreateSemaphore(0);
-    pool.sem_done[i] = pool.sem_start[i] ? SDL_CreateSemaphore(0) : nullptr;
-    char name[32];
-    std::snprintf(name, sizeof name, "enh_worker_%d", i);
-    pool.worker_threads[i] =
-        pool.sem_done[i] ? SDL_CreateThread(worker_main, name, reinterpret_cast<void*>(intptr_t(i))) : nullptr;
-    if (!pool.worker_threads[i]) {
-      std::fprintf(stderr, "enhanced view: worker thread %d failed: %s\n", i, SDL_GetError());
-      if (pool.sem_start[i]) SDL_DestroySemaphore(pool.sem_start[i]);
-      if (pool.sem_done[i]) SDL_DestroySemaphore(pool.sem_done[i]);
-      pool.sem_start[i] = pool.sem_done[i] = nullptr;
+    pool.sem_start[i] = std::make_unique<std::binary_semaphore>(0);
+    pool.sem_done[i] = std::make_unique<std::binary_semaphore>(0);
+    try {
+      pool.worker_threads[i] = std::thread(worker_main, i);
+    } catch (const std::system_error& e) {
+      std::fprintf(stderr, "enhanced view: worker thread %d failed: %s\n", i, e.what());
+      pool.sem_start[i].reset();
+      pool.sem_done[i].reset();
       break;
     }
     pool.num_workers = i + 1;
   }
 }
-
-void shutdown_at_exit() { enh_raster_shutdown(); }
 
 // ---- Conversions ---------------------------------------------------------------------
 // Every double becomes an integer only through these: NaN and anything out
@@ -770,24 +767,18 @@ void enh_raster_init() {
   if (pool.started_once) return;
   pool.started_once = true;
   build_tables();
-  start_pool(std::clamp(SDL_GetNumLogicalCPUCores(), 1, ENH_MAX_WORKERS));
-  host_set_shutdown_handler(enh_raster_shutdown);
-  if (!pool.exit_registered) {
-    pool.exit_registered = true;
-    std::atexit(shutdown_at_exit);
-  }
+  start_pool(std::clamp(int(std::thread::hardware_concurrency()), 1, ENH_MAX_WORKERS));
+  host_add_exit_step(EXIT_STEP_WORKERS, enh_raster_shutdown);
 }
 
 void enh_raster_shutdown() {
   if (!pool.workers_running.load(std::memory_order_relaxed)) return;
   pool.workers_running.store(false, std::memory_order_release);
-  for (int i = 1; i < pool.num_workers; ++i) SDL_SignalSemaphore(pool.sem_start[i]);
+  for (int i = 1; i < pool.num_workers; ++i) pool.sem_start[i]->release();
   for (int i = 1; i < pool.num_workers; ++i) {
-    SDL_WaitThread(pool.worker_threads[i], nullptr);
-    pool.worker_threads[i] = nullptr;
-    SDL_DestroySemaphore(pool.sem_start[i]);
-    SDL_DestroySemaphore(pool.sem_done[i]);
-    pool.sem_start[i] = pool.sem_done[i] = nullptr;
+    pool.worker_threads[i].join();
+    pool.sem_start[i].reset();
+    pool.sem_done[i].reset();
   }
   pool.num_workers = 1;
 }
@@ -795,16 +786,20 @@ void enh_raster_shutdown() {
 int enh_raster_set_workers(int n) {
   enh_raster_shutdown();
   start_pool(n);
-  if (!pool.exit_registered) {
-    pool.exit_registered = true;
-    std::atexit(shutdown_at_exit);
-  }
   return pool.num_workers;
 }
 
 int enh_raster_workers() { return pool.num_workers; }
 
 // ---- Scene -----------------------------------------------------------------------------------
+
+void enh_raster_reset() {
+  enh_images_reset();
+  enh_raster_set_scale(1, 2);
+  cmd_count = 0;
+  cmd_dropped = false;
+  full_reported = false;
+}
 
 void enh_raster_begin() {
   enh_images_frame_begin();
@@ -936,9 +931,9 @@ bool run(uint32_t* frame, const uint32_t* colours, int n, uint16_t page_start, i
   frame_ctx.workers = pool.num_workers;
   frame_ctx.draw = draw;
   frame_ctx.resolve = resolve;
-  for (int i = 1; i < frame_ctx.workers; ++i) SDL_SignalSemaphore(pool.sem_start[i]);
+  for (int i = 1; i < frame_ctx.workers; ++i) pool.sem_start[i]->release();
   worker_body(0);
-  for (int i = 1; i < frame_ctx.workers; ++i) SDL_WaitSemaphore(pool.sem_done[i]);
+  for (int i = 1; i < frame_ctx.workers; ++i) pool.sem_done[i]->acquire();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "machine/codeptr.h"
 
 #include "platform/host.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void codeptr_detail::put(uint32_t key, codeptr_fn fn, const void* type) {
       return;
     }
   }
-  if (used == CODEPTR_MAX) host_fatal("codeptr table full");
+  if (used == CODEPTR_MAX) fatal_error("codeptr table full");
   table[used++] = {key, fn, type};
   cache_clear();
 }
@@ -52,11 +53,11 @@ const Entry* codeptr_detail::find(farptr p) {
       return &table[i];
     }
   }
-  host_fatal("call through unregistered code pointer %04X:%04X", uint16_t(fp_seg(p) - LOAD_SEG), fp_off(p));
+  fatal_error("call through unregistered code pointer %04X:%04X", uint16_t(fp_seg(p) - LOAD_SEG), fp_off(p));
 }
 
 void codeptr_detail::wrong_type(farptr p) {
-  host_fatal("code pointer %04X:%04X is bound to a function of another kind", uint16_t(fp_seg(p) - LOAD_SEG),
+  fatal_error("code pointer %04X:%04X is bound to a function of another kind", uint16_t(fp_seg(p) - LOAD_SEG),
              fp_off(p));
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "app/pending.h"
-#include "pc/vga.h"
+#include "machine/vmem.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void mcb_set(uint16_t m, uint8_t type, uint16_t owner, uint16_t size) {
   mem_ww(m, 3, size);
 }
 
-[[noreturn]] void mcb_corrupt(uint16_t m) { host_fatal("memory control block chain is corrupt at %04X", m); }
+[[noreturn]] void mcb_corrupt(uint16_t m) { fatal_error("memory control block chain is corrupt at %04X", m); }
 
 // The MCB after m. Every walk goes through here: a chain that leaves
 // conventional memory or meets a damaged header stops the program.
@@ -217,7 +217,7 @@ uint16_t dos_read(uint16_t handle, farptr buffer, uint16_t count, uint16_t* done
   if (fp_is_video(buffer)) {
     std::vector<uint8_t> tmp(count);
     n = std::fread(tmp.data(), 1, count, h->file);
-    for (size_t i = 0; i < n; ++i) vga_wr(uint16_t(fp_video_off(buffer) + i), tmp[i]);
+    for (size_t i = 0; i < n; ++i) vmem_wb(uint16_t(fp_video_off(buffer) + i), tmp[i]);
   } else {
     std::span<uint8_t> dst = mem_span_lin(fp_lin(buffer), count);
     n = std::fread(dst.data(), 1, dst.size(), h->file);
@@ -237,7 +237,7 @@ uint16_t dos_write(uint16_t handle, farptr buffer, uint16_t count, uint16_t* don
   size_t want, n;
   if (fp_is_video(buffer)) {
     std::vector<uint8_t> tmp(count);
-    for (size_t i = 0; i < count; ++i) tmp[i] = vga_rd(uint16_t(fp_video_off(buffer) + i));
+    for (size_t i = 0; i < count; ++i) tmp[i] = vmem_rb(uint16_t(fp_video_off(buffer) + i));
     want = count;
     n = std::fwrite(tmp.data(), 1, count, h->file);
   } else {

@@ -12,8 +12,8 @@
 
 #include "platform/host.h"
 #include "machine/dos.h"
-#include "app/pending.h"
-#include "pc/vga.h"
+#include "machine/vmem.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Region {
   uint16_t top() const { return rd(H_TOP); }
 };
 
-[[noreturn]] void heap_corrupt(uint16_t seg, uint16_t off) { host_fatal("far heap is corrupt at %04X:%04X", seg, off); }
+[[noreturn]] void heap_corrupt(uint16_t seg, uint16_t off) { fatal_error("far heap is corrupt at %04X:%04X", seg, off); }
 
 uint16_t block_size(const Region& r, uint16_t off) { return uint16_t(mem_rw(r.seg, off) & ~FREE_BIT); }
 bool block_free(const Region& r, uint16_t off) { return mem_rw(r.seg, off) & FREE_BIT; }
@@ -229,7 +229,7 @@ void crt_ffree(farptr p) {
   farptr h = fp_add(p, uint16_t(-2));
   if (fp_is_video(p)) {
     uint16_t at = fp_video_off(h);
-    vga_wr(at, uint8_t(vga_rd(at) | FREE_BIT));
+    vmem_wb(at, uint8_t(vmem_rb(at) | FREE_BIT));
     return;
   }
   far_ww(h, 0, uint16_t(far_rw(h) | FREE_BIT));

@@ -8,10 +8,11 @@
 #include <new>
 #include <vector>
 
-#include "data/lib.h"
+#include "ds/ds_data.h"
+#include "ds/ds_machine.h"
 #include "platform/host.h"
 #include "machine/mem.h"
-#include "app/startup.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -252,4 +253,4 @@ bool mem_load_exe(const char* path, char* err, size_t errsize) {
   return true;
 }
 
-[[noreturn]] void div_error() { host_fatal("run-time error R6003\n- integer divide by 0"); }
+[[noreturn]] void div_error() { fatal_error("run-time error R6003\n- integer divide by 0"); }

@@ -3,11 +3,10 @@
 
 #include "ds/ds_flow.h"
 #include "platform/host.h"
-#include "pc/timer.h"
 #include "machine/dos.h"
 #include "machine/modules.h"
-#include "app/pending.h"
-#include "video/gfx.h"
+#include "ds/ds_video.h"
+#include "machine/fatal.h"
 
 // A block the far heap hands out from DGROUP's own near heap is no far block.
 static farptr far_heap_block(uint32_t size) {
@@ -30,7 +29,7 @@ void far_free(farptr p) { crt_ffree(p); }
 
 void out_of_memory() {
   modules.fatal_message(ds_text_out_of_memory.ptr());
-  platform_exit_failure();
+  fatal_end();
 }
 
 // ---- Work arena --------------------------------------------------------------
@@ -41,7 +40,7 @@ static void set_mark(uint16_t i, uint16_t v) { ds_arena_marks.set(i, v); }
 // The DOS program never checked the two ends of the arena or of its mark table
 // meeting; doing so here turns a silent overwrite into a clear stop.
 static void arena_check(bool ok, const char* what) {
-  if (!ok) host_fatal("work arena: %s", what);
+  if (!ok) fatal_error("work arena: %s", what);
 }
 
 void arena_init() {

@@ -3,27 +3,25 @@
 
 #include <cstdio>
 
-#include "platform/host.h"
-#include "pc/kbd.h"
-#include "app/pending.h"
+namespace {
 
-Modules modules;
-
-static void nop() {}
-static void nop_s16(int16_t) {}
-static uint16_t no_hotspot(int16_t, int16_t) { return 0; }
-
-uint16_t fatal_message_stub(farptr text) {
+void nop() {}
+void nop_s16(int16_t) {}
+void nop_point(int16_t, int16_t) {}
+void nop_text(uint16_t) {}
+void nop_palette(int16_t, uint8_t) {}
+uint16_t no_hotspot(int16_t, int16_t) { return 0; }
+uint16_t message_to_stderr(farptr text) {
   std::fprintf(stderr, "message: %s\n", mem_string(text, 4096).c_str());
-  for (;;) {
-    host_pump();
-    if (uint8_t key = key_read()) return key;
-  }
+  return 0;
 }
 
-void modules_init() {
-  modules = {nop, nop, nop_s16, no_hotspot, fatal_message_stub};
-  flow_register_hooks();
-  garage_register_hooks();
-  race_register_hooks();
-}
+constexpr Modules kDefaults = {nop, nop, nop_s16, no_hotspot, message_to_stderr,
+                               nop, nop, nop, nop, nop, nop, nop,
+                               nop_point, nop_text, nop_palette, nop};
+
+}  // namespace
+
+Modules modules = kDefaults;
+
+void modules_reset() { modules = kDefaults; }

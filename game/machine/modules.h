@@ -1,5 +1,7 @@
-// The hooks through which the low-level parts of the program (timer, input
-// waits, file and memory errors) reach the game modules.
+// The hooks through which the lower layers (the timer interrupt, the waiting
+// loops, file and memory errors) reach the game's modules, which the program
+// installs at start-up. Until then each does nothing (the message hook only
+// writes the text to standard error).
 #pragma once
 
 #include <cstdint>
@@ -7,22 +9,27 @@
 #include "machine/mem.h"
 
 struct Modules {
-  void (*race_step)();                                // race timer tick
-  void (*demo_step)();                                // demo mode step
-  void (*anim_tick)(int16_t animation);               // a scheduled animation is due
-  uint16_t (*hotspot_at)(int16_t x, int16_t y);       // hotspot number under the pointer, 0 for none
-  uint16_t (*fatal_message)(farptr text);             // shows a text of the game; returns the key pressed
+  // The game's own hooks.
+  void (*race_step)();                           // race timer tick
+  void (*demo_step)();                           // demo mode step
+  void (*anim_tick)(int16_t animation);          // a scheduled animation is due
+  uint16_t (*hotspot_at)(int16_t x, int16_t y);  // hotspot number under the pointer, 0 for none
+  uint16_t (*fatal_message)(farptr text);        // shows a text of the game; returns the key pressed
+  // The sound module's parts of the timer interrupt and the waits.
+  void (*sound_defaults)();    // when the timer is installed
+  void (*sound_gate_check)();  // every tick, first
+  void (*music_tick)();        // every tick, after the demo step
+  void (*music_toggle)();      // the music key in the waits
+  void (*race_sound_enter)();  // the race timer installed, every tick, removed
+  void (*race_sound_tick)();
+  void (*race_sound_leave)();
+  // The screen's parts of the waits and of the end.
+  void (*pointer_draw)(int16_t x, int16_t y);          // the pointer moved
+  void (*status_print)(uint16_t text);                 // a hint in the status line
+  void (*palette_reg)(int16_t index, uint8_t colour);  // palette cycling
+  void (*screen_clear)();                              // a demo's end
 };
 extern Modules modules;
 
-// Installs the defaults, then lets the flow, garage and race modules register theirs.
-void modules_init();
-uint16_t fatal_message_stub(farptr text);
-
-void flow_register_hooks();
-void garage_register_hooks();
-void race_register_hooks();
-
-// A start straight into one race or drive for testing (KX_DEBUG_RACE); returns
-// 0 at once when that variable is unset or empty.
-int race_debug_main();
+// Every hook back to doing nothing.
+void modules_reset();

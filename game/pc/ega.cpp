@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "app/pending.h"
 
 namespace ega_detail {
 Model model;
@@ -14,13 +13,20 @@ Model model;
 
 using ega_detail::model;
 
-void ega_init() {
+namespace {
+bool no_overlay(uint32_t*, const uint32_t*) { return false; }
+EgaOverlay overlay = no_overlay;
+}  // namespace
+
+void ega_set_overlay(EgaOverlay f) { overlay = f ? f : no_overlay; }
+
+void ega_init(int scale) {
   std::memset(model.planes, 0, sizeof model.planes);
   std::memset(model.written, 0, sizeof model.written);
   model.start_addr = 0;
   model.line_compare = 200;
   model.dirty = true;
-  model.scale = std::clamp(enh_res_scale(), 1, EGA_MAX_SCALE);
+  model.scale = std::clamp(scale, 1, EGA_MAX_SCALE);
   host_set_frame_source(ega_compose, 320 * model.scale, 200 * model.scale);
 }
 
@@ -105,6 +111,6 @@ bool ega_compose(uint32_t* frame) {
     compose_row(line, off, colours, s);
     for (int k = 1; k < s; ++k) std::memcpy(line + k * pitch, line, pitch * sizeof(uint32_t));
   }
-  model.enh_shown = enh_compose(frame, colours);
+  model.enh_shown = overlay(frame, colours);
   return true;
 }

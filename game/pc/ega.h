@@ -43,8 +43,13 @@ extern Model model;
 }  // namespace ega_detail
 
 // Builds the model and registers ega_compose as the host's frame source of
-// (320 x scale) x (200 x scale) pixels, scale being the enhanced view's.
-void ega_init();
+// (320 x scale) x (200 x scale) pixels, scale being the enhanced view's
+// resolution scale (1 to EGA_MAX_SCALE).
+void ega_init(int scale = 1);
+// What the enhanced view lays over a composed frame (the 16 colours as the
+// frame shows them); true when it drew. Null: nothing.
+using EgaOverlay = bool (*)(uint32_t* frame, const uint32_t* colours);
+void ega_set_overlay(EgaOverlay f);
 uint8_t* ega_plane(unsigned p);
 int ega_scale();
 

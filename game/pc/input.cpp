@@ -13,9 +13,9 @@
 #include "pc/timer.h"
 #include "ds/ds_ui.h"
 #include "machine/modules.h"
-#include "sound/sound.h"
-#include "video/gfx.h"
-#include "video/screen.h"
+#include "ds/ds_sound.h"
+#include "ds/ds_video.h"
+#include "platform/diag.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool in_active_rect(int16_t x, int16_t y) {
          ds_hotspot_top.get() <= y && y < ds_hotspot_bottom.get();
 }
 
-void print_status(uint16_t text) { status_print(-1, text, 0); }
+void print_status(uint16_t text) { modules.status_print(text); }
 
 // ---- ui_wait's steps ----------------------------------------------------------------
 
@@ -56,7 +56,7 @@ void cycle_palette() {
   ds_cycle_colours.set(0, c2);
   ds_cycle_colours.set(1, c0);
   ds_cycle_colours.set(2, c1);
-  for (int i = 0; i < 3; ++i) ega_set_palreg(int16_t(6 + i), ds_cycle_colours.get(i));
+  for (int i = 0; i < 3; ++i) modules.palette_reg(int16_t(6 + i), ds_cycle_colours.get(i));
 }
 
 void move_pointer_by_mouse() {
@@ -111,7 +111,7 @@ void redraw_pointer() {
   ds_pointer_drawn_x.set(x);
   ds_pointer_drawn_y.set(y);
   ds_pointer_moved.set(0);
-  cursor_redraw(x, y);
+  modules.pointer_draw(x, y);
   show_hint(x, y);
 }
 
@@ -257,6 +257,10 @@ void arrive(uint64_t now) {
 
 void start_item(const Item& item, uint64_t now) {
   const std::string& a = item.action;
+  if (a == "quit") {  // the window closed, as the user closes it
+    host_request_close();
+    return finish_item();
+  }
   std::vector<uint16_t> codes;
   char only = 0;
   if (parse_keys(a, codes, only)) {
@@ -434,7 +438,7 @@ int16_t ui_wait(uint16_t ticks) {
       }
       if (key == 0x7F) platform_exit();
     } else if (key != 0) {
-      if (key == 0xA6 && ds_speaker_owner.get() == OWNER_MUSIC) music_toggle();
+      if (key == 0xA6 && ds_speaker_owner.get() == OWNER_MUSIC) modules.music_toggle();
       else return int16_t(int8_t(int8_t(key) + 50));
     }
 
@@ -484,7 +488,7 @@ void wait_click_or_key(int16_t ticks) {
     }
     uint8_t key = key_read();
     if (key == 0x0D || key == 0x1B) return;
-    if (key == 0x4D) music_toggle();
+    if (key == 0x4D) modules.music_toggle();
     if (tick_counter() >= deadline) return;
   }
 }
@@ -494,14 +498,21 @@ void wait_click_or_key(int16_t ticks) {
 void input_script_set(const std::string& text) {
   set_held(0);
   load_script(text);
+  host_set_script_step(input_script_step);
 }
 
 bool input_script_done() { return script.loaded && script.next >= script.items.size(); }
 
+void input_state_reset() {
+  set_held(0);
+  script = Script{};
+  last_cycle_tick = -1;
+  hint_shown = 0;
+}
+
 void input_script_step() {
   if (!script.loaded) {
-    const char* env = std::getenv("KX_KEYS");
-    load_script(env ? env : "");
+    load_script(diag().keys);
   }
   if (script.next >= script.items.size()) return;
   uint64_t now = host_now_ns();

@@ -30,9 +30,14 @@ int16_t wait_ticks_or_input(uint16_t ticks);
 void wait_click_or_key(int16_t ticks);
 
 // ---- Scripted input (KX_KEYS) ---------------------------------------------------------------------
-// One step of the script, run by every host_pump before the ticks. The script
-// is read from KX_KEYS at the first step.
+// One step of the script, run by every host_pump before the ticks (the
+// program installs it as the host's script step). The script is read from
+// KX_KEYS at the first step.
 void input_script_step();
-// Replaces the script (tests); the seconds count from host_started_ns().
+// Replaces the script and installs its step (tests); the seconds count from
+// host_started_ns().
 void input_script_set(const std::string& script);
 bool input_script_done();
+// No script (the next step reads KX_KEYS again), no button held by one, and
+// the waiting loop's own memory cleared (tests).
+void input_state_reset();

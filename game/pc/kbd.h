@@ -1,30 +1,18 @@
-// The keyboard: host keys as PC scan-code bytes, the DOS program's keyboard
-// interrupt over its translation table, per-screen key overrides and text
-// entry.
+// The DOS program's keyboard interrupt over its translation table, per-screen
+// key overrides and text entry. The host's keys reach it as the bytes a PC
+// keyboard sends (platform/keys.h).
 #pragma once
 
 #include <cstdint>
 
-#include "pc/keymap.h"
 #include "ds/ds_input.h"
 #include "machine/mem.h"
-
-// ---- Pointer and button state kept by the keyboard handler ---------------------
 
 // Make codes the handler knows by name.
 enum : uint8_t {
   MAKE_ESCAPE = 0x01, MAKE_BACKSPACE = 0x0E, MAKE_CTRL = 0x1D, MAKE_A = 0x1E, MAKE_Z = 0x2C, MAKE_M = 0x32,
   MAKE_COMMA = 0x33, MAKE_PERIOD = 0x34, MAKE_SPACE = 0x39,
 };
-
-// ---- Host keys ----------------------------------------------------------------------
-// The PC key code of an SDL scancode (0: the key is not passed to the game).
-keycode pc_key_code(int sdl_scancode);
-struct SDL_KeyboardEvent;
-// A host key down or up: PC key code, rebinding, bytes to the keyboard handler.
-void key_event(const SDL_KeyboardEvent& e);
-// The same by scancode.
-void key_event_scancode(int sdl_scancode, bool down);
 
 // ---- The keyboard interrupt ------------------------------------------------------------
 void kbd_install();

@@ -2,18 +2,12 @@
 // and the timer queue of scheduled animation calls.
 #include "pc/timer.h"
 
-#include <cstdlib>
-
 #include "platform/host.h"
 #include "pc/input.h"
 #include "pc/kbd.h"
-#include "pc/keymap.h"
+#include "platform/keymap.h"
 #include "machine/modules.h"
 #include "ds/ds_race.h"
-#include "sound/sfx.h"
-#include "sound/sound.h"
-#include "video/drv_ega.h"
-#include "video/screen.h"
 
 namespace {
 
@@ -89,18 +83,19 @@ void mouse_switch(uint8_t shift_y) {
   ds_mickey_shift_y.set(shift_y);
 }
 
-// The orderly end: demo text, timer and keyboard, palette, speaker, host.
+// The game's own end: the demo's text, then the one way out.
 [[noreturn]] void platform_end(int code) {
   if (demo_on()) {
     ds_demo_mode.set(ds_demo_mode.get() == 0x62 ? 0 : 1);
     modules.fatal_message(ds_text_demo_end.ptr());
-    screen_fill_rect(0, 0, 320, 200, 0);
+    modules.screen_clear();
   }
+  host_exit(code);
+}
+
+// The timer and the keyboard put back when the program ends.
+void timer_exit_step() {
   if (ds_timer_installed.get()) timer_restore();
-  if (ds_video_mode_set.get()) drv_pal_normal();
-  spk_off();
-  host_shutdown();
-  std::exit(code);
 }
 
 // Entry i (word fields signed).
@@ -140,12 +135,13 @@ void platform_install() {
 
   ds_pointer_drawn_x.set(-1);
   ds_pointer_drawn_y.set(-1);
-  snd_song_defaults();
+  modules.sound_defaults();
 
   host_set_pit_divisor(GAME_PIT_DIVISOR);
   ds_saved_timer_vector.set(BIOS_TIMER_ENTRY);
   host_set_tick_handler(timer_isr);
   kbd_install();
+  host_add_exit_step(EXIT_STEP_TIMER, timer_exit_step);
   ds_input_installed.set(1);
   input_reset();
   ds_timer_installed.set(1);
@@ -169,13 +165,13 @@ void timer_isr() {
   ds_ticks.set(ds_ticks.get() + 1);
   if (ds_prescaler.get() == 0) bios_tick();
   else ds_prescaler.set(uint8_t(ds_prescaler.get() - 1));
-  snd_timer_gate_check();
+  modules.sound_gate_check();
   if (demo_on()) {
     uint32_t mask = ds_demo_pace.get() == 0 ? 0x7F : 0x0F;
     if ((ds_ticks.get() & mask) == 0) modules.demo_step();
     demo_pointer_step();
   }
-  snd_music_tick();
+  modules.music_tick();
   pointer_step();
 }
 
@@ -183,7 +179,7 @@ void race_isr() {
   ds_ticks.set(ds_ticks.get() + 1);
   if (ds_prescaler.get() != 0) {
     ds_prescaler.set(uint8_t(ds_prescaler.get() - 1));
-    snd_race_tick();
+    modules.race_sound_tick();
     return;
   }
   bios_tick();
@@ -200,13 +196,13 @@ void race_isr_enter() {
   ds_key_steps.set(0);
   ds_player_phys.steering().set(0);
   ds_race_tick_phase.set(0);
-  snd_race_isr_enter();
+  modules.race_sound_enter();
 }
 
 void race_isr_leave() {
   host_set_tick_handler(timer_isr);
   keymap_set_active(false);
-  snd_race_isr_leave();
+  modules.race_sound_leave();
   mouse_switch(1);
   ds_click.set(0);
   ds_buttons.set(0);

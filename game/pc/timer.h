@@ -13,8 +13,9 @@
 // ---- Install, tick handlers and exit --------------------------------------------
 void platform_install();
 void timer_restore();
-// The normal end of the game: timer and keyboard restored, palette, speaker
-// off, host shut down, exit code 0.
+// The normal end of the game: a demo's text, then the one way out (the
+// timer and keyboard put back, the palette, the speaker off, the host shut
+// down), exit code 0.
 [[noreturn]] void platform_exit();
 // The same end after one of the game's error messages: exit code 3.
 [[noreturn]] void platform_exit_failure();

@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "machine/mem.h"
 #include "pc/ega.h"
+#include "machine/vmem.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ void vga_mode_0d() {
   for (unsigned i = 0; i < 17; ++i) ega_set_palette_reg(i, EGA_DEFAULT_PALETTE[i]);
   crt_recompute();
   ega_touch();
+  vmem_install({vga_rd, vga_wr});
 }
 
 void vga_wait_retrace_edge() { host_wait_vretrace(); }

@@ -22,6 +22,7 @@ constexpr double GAIN = 10000;
 constexpr int BUF_SAMPLES = 2048;
 constexpr int QUEUE_MAX_BYTES = 22051;       // about a quarter of a second
 constexpr int REFILL_SILENCE_BYTES = 3528;   // 40 ms
+constexpr int START_SILENCE_BYTES = 8820;    // 100 ms
 constexpr uint32_t WAV_HEADER = 44;
 // RIFF sizes are 32-bit: 36 + 2 x samples must fit.
 constexpr uint32_t WAV_MAX_SAMPLES = (0xFFFFFFFFu - 36) / 2;
@@ -44,6 +45,7 @@ struct Speaker {
   bool src_music = false;
   int vol_now = 100;
 
+  SDL_AudioStream* stream = nullptr;  // null without a sound device
   std::FILE* dump_f = nullptr;
   uint32_t dump_samples = 0;
   uint32_t dump_header_at = 0;  // count written into the header last
@@ -197,7 +199,7 @@ AudioQueue host_audio_queue_action(int queued_bytes) {
 void audio_flush() {
   if (s.r_n == 0) return;
   if (s.dump_f) dump_append(s.r_buf, s.r_n);
-  if (SDL_AudioStream* stream = host_audio_stream()) {
+  if (SDL_AudioStream* stream = s.stream) {
     switch (host_audio_queue_action(SDL_GetAudioStreamQueued(stream))) {
       case AudioQueue::drop:  // latency is not allowed to grow
         break;
@@ -215,11 +217,35 @@ void audio_flush() {
   s.r_n = 0;
 }
 
+// ---- The stream --------------------------------------------------------------------
+
+void host_audio_open() {
+  host_audio_close();
+  // Without a sound device the game runs silent.
+  SDL_AudioSpec format{SDL_AUDIO_S16LE, 1, AUDIO_RATE};
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO))
+    s.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format, nullptr, nullptr);
+  if (!s.stream) {
+    std::fprintf(stderr, "audio unavailable: %s\n", SDL_GetError());
+    return;
+  }
+  static const uint8_t silence[START_SILENCE_BYTES] = {};
+  SDL_ResumeAudioStreamDevice(s.stream);
+  SDL_PutAudioStreamData(s.stream, silence, sizeof silence);
+}
+
+void host_audio_close() {
+  if (s.stream) SDL_DestroyAudioStream(s.stream);
+  s.stream = nullptr;
+}
+
 void host_audio_reset() {
+  SDL_AudioStream* stream = s.stream;
   std::FILE* f = s.dump_f;
   uint32_t samples = s.dump_samples, header_at = s.dump_header_at;
   int music = s.vol_music, effects = s.vol_effects;
   s = Speaker{};
+  s.stream = stream;
   s.dump_f = f;
   s.dump_samples = samples;
   s.dump_header_at = header_at;

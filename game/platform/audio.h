@@ -21,7 +21,13 @@ void host_speaker_source(bool music);
 // Music and effects volumes in percent, clamped to 0..100.
 void host_set_volumes(int music, int effects);
 
-// ---- Rendering, the stream and the WAV copy --------------------------------
+// ---- The stream -------------------------------------------------------------
+// Opens the audio stream (after the host started SDL); without a sound device
+// it says "audio unavailable" and the game runs silent.
+void host_audio_open();
+void host_audio_close();
+
+// ---- Rendering and the WAV copy ----------------------------------------------
 // Renders the speaker up to timeline position tl (PIT clocks).
 void render_to(uint64_t tl);
 // Hands the rendered samples to the WAV copy and the audio stream.

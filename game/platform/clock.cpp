@@ -1,5 +1,6 @@
 // The real and the virtual clock.
 #include "platform/clock.h"
+#include "platform/diag.h"
 
 #include <SDL3/SDL.h>
 
@@ -28,8 +29,7 @@ void host_clock_set_virtual(bool on) {
 bool host_clock_is_virtual() { return virtual_on; }
 
 void host_clock_from_env() {
-  const char* v = std::getenv("KX_VIRTUAL_CLOCK");
-  if (v && *v && !virtual_on) host_clock_set_virtual(true);
+  if (diag().virtual_clock && !virtual_on) host_clock_set_virtual(true);
 }
 
 int64_t host_clock_seconds() {

@@ -14,11 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/clock.h"
-#include "pc/input.h"
-#include "pc/kbd.h"
+#include "platform/keys.h"
+#include "platform/diag.h"
 
 namespace {
 
@@ -32,14 +33,12 @@ constexpr uint64_t RETRACE_NS = 1'499'999;
 constexpr uint64_t VSYNC_MIN_GAP_NS = 1'999'999;
 constexpr uint64_t HALF_SECOND_CLOCKS = 596'591;  // half a second of PIT input clocks
 constexpr int MAX_FRAME_W = 2560, MAX_FRAME_H = 1600;
-constexpr int START_SILENCE_BYTES = 8820;  // 100 ms of S16 mono
 constexpr int SNAPSHOT_DEFAULT_MS = 2000;
 
 struct Host {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  SDL_AudioStream* audio = nullptr;
   SDL_Gamepad* gamepad = nullptr;
   bool sdl_started = false;
   char* game_dir = nullptr;
@@ -47,7 +46,8 @@ struct Host {
   HostTickHandler tick_handler = nullptr;
   HostKbdHandler kbd_handler = nullptr;
   void (*focus_lost_handler)() = nullptr;
-  void (*shutdown_handler)() = nullptr;
+  void (*script_step)() = nullptr;
+  bool close_requested = false;
   HostFrameSource frame_source = nullptr;
   HostPointerQuery pointer_query = nullptr;
 
@@ -55,7 +55,7 @@ struct Host {
   int frame_w = 320, frame_h = 200;
 
   // The emulated PIT channel 0 and the sound timeline.
-  uint32_t pit_div = 16384;
+  uint32_t pit_div = HOST_START_PIT_DIVISOR;
   bool clock_started = false;
   uint64_t started_ns = 0;
   uint64_t clock_start_ns = 0, ticks_run = 0;
@@ -109,6 +109,27 @@ void apply_vsync() {
   bool ok = SDL_SetRenderVSync(h.renderer, want ? 1 : 0);
   if (want && !ok) std::fprintf(stderr, "VSync not available (%s): frames paced by a timer\n", SDL_GetError());
   h.vsync_active = want && ok;
+}
+
+// ---- Exit steps ------------------------------------------------------------------
+
+struct ExitStep {
+  int order;
+  void (*step)();
+};
+std::vector<ExitStep> exit_steps;  // ascending order
+void (*exit_function)(int) = nullptr;
+bool exiting = false;
+int exit_code = 0;
+
+// Each step leaves the list before it runs, so that it runs once even when it
+// ends the program again.
+void run_exit_steps() {
+  while (!exit_steps.empty()) {
+    void (*step)() = exit_steps.front().step;
+    exit_steps.erase(exit_steps.begin());
+    step();
+  }
 }
 
 // ---- Ticks ---------------------------------------------------------------------
@@ -176,17 +197,16 @@ void handle_event(SDL_Event& e) {
   switch (e.type) {
     case SDL_EVENT_QUIT:
     case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
-      host_shutdown();
-      std::exit(0);
+      host_exit(0);
     case SDL_EVENT_KEY_DOWN:
       if (e.key.key == SDLK_RETURN && (e.key.mod & SDL_KMOD_ALT)) {
         if (!e.key.repeat) toggle_fullscreen();
         break;
       }
-      key_event(e.key);
+      key_event_scancode(e.key.scancode, e.key.down);
       break;
     case SDL_EVENT_KEY_UP:
-      key_event(e.key);
+      key_event_scancode(e.key.scancode, e.key.down);
       break;
     case SDL_EVENT_MOUSE_MOTION:
       mouse_motion(e);
@@ -213,6 +233,7 @@ void handle_event(SDL_Event& e) {
 }
 
 void process_events() {
+  if (h.close_requested) host_exit(0);
   if (!h.window) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle_event(e);
@@ -230,10 +251,9 @@ float display_refresh_hz() {
 void snapshot(uint64_t now) {
   if (!h.snap_checked) {
     h.snap_checked = true;
-    const char* dir = std::getenv("KX_SNAPSHOT_DIR");
-    h.snap_dir = dir ? dir : "";
-    const char* ms = std::getenv("KX_SNAPSHOT_MS");
-    long v = ms && *ms ? std::strtol(ms, nullptr, 10) : 0;
+    h.snap_dir = diag().snapshot_dir;
+    const std::string& ms = diag().snapshot_ms;
+    long v = ms.empty() ? 0 : std::strtol(ms.c_str(), nullptr, 10);
     h.snap_interval_ns = uint64_t(v > 0 && v <= INT_MAX ? v : SNAPSHOT_DEFAULT_MS) * MS;
   }
   if (h.snap_dir.empty()) return;
@@ -255,7 +275,7 @@ void snapshot(uint64_t now) {
 void frame_stats(uint64_t now, uint64_t tex_ns, uint64_t pres_ns) {
   if (!h.stats_checked) {
     h.stats_checked = true;
-    h.stats_on = std::getenv("KX_DEBUG_FPS") != nullptr;
+    h.stats_on = diag().debug_fps;
     h.stats_start_ns = now;
   }
   if (!h.stats_on) return;
@@ -274,7 +294,7 @@ void frame_stats(uint64_t now, uint64_t tex_ns, uint64_t pres_ns) {
 void present_if_due() {
   if (!h.renderer || !h.frame_source) return;
   if (!h.display_rate_checked) {
-    const char* fps = std::getenv("KX_FPS");
+    const char* fps = diag().fps_given ? diag().fps.c_str() : nullptr;
     h.frame_interval_ns =
         host_frame_interval_ns(h.opt_fps, fps, display_refresh_hz(), h.opt_vsync, h.vsync_active);
     h.display_rate_checked = true;
@@ -313,7 +333,7 @@ void present_if_due() {
 void pump(uint64_t wake_at) {
   ensure_clock();
   process_events();
-  input_script_step();
+  if (h.script_step) h.script_step();
   bool ran = deliver_ticks() > 0;
   present_if_due();
   if (ran) return;
@@ -418,19 +438,8 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
   if (fullscreen) SDL_SetWindowFullscreen(h.window, true);
   host_set_frame_source(nullptr, 320, 200);
 
-  // Without a sound device the game runs silent.
-  SDL_AudioSpec spec{SDL_AUDIO_S16LE, 1, AUDIO_RATE};
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO))
-    h.audio = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
-  if (h.audio) {
-    static const uint8_t silence[START_SILENCE_BYTES] = {};
-    SDL_ResumeAudioStreamDevice(h.audio);
-    SDL_PutAudioStreamData(h.audio, silence, sizeof silence);
-  } else {
-    std::fprintf(stderr, "audio unavailable: %s\n", SDL_GetError());
-  }
-  const char* dump = std::getenv("KX_AUDIO_DUMP");
-  if (dump && *dump) host_audio_dump_open(dump);
+  host_audio_open();
+  if (!diag().audio_dump.empty()) host_audio_dump_open(diag().audio_dump.c_str());
 
   h.snap_checked = h.stats_checked = false;
   h.snap_count = 0;
@@ -439,18 +448,11 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
 }
 
 int host_shutdown() {
-  // The enhanced view registers a handler that stops its worker threads
-  // before the window and renderer go.
-  if (h.shutdown_handler) {
-    void (*f)() = h.shutdown_handler;
-    h.shutdown_handler = nullptr;  // once
-    f();
-  }
+  run_exit_steps();
   if (h.gamepad) SDL_CloseGamepad(h.gamepad);
   h.gamepad = nullptr;
   host_audio_dump_finish();
-  if (h.audio) SDL_DestroyAudioStream(h.audio);
-  h.audio = nullptr;
+  host_audio_close();
   if (h.texture) SDL_DestroyTexture(h.texture);
   h.texture = nullptr;
   if (h.renderer) SDL_DestroyRenderer(h.renderer);
@@ -490,7 +492,7 @@ void host_set_frame_source(HostFrameSource f, int w, int hh) {
 void host_set_tick_handler(HostTickHandler f) { h.tick_handler = f; }
 void host_set_kbd_handler(HostKbdHandler f) { h.kbd_handler = f; }
 void host_set_focus_lost_handler(void (*f)()) { h.focus_lost_handler = f; }
-void host_set_shutdown_handler(void (*f)()) { h.shutdown_handler = f; }
+void host_set_script_step(void (*f)()) { h.script_step = f; }
 void host_set_pointer_query(HostPointerQuery f) { h.pointer_query = f; }
 HostKbdHandler host_kbd_handler() { return h.kbd_handler; }
 bool host_query_pointer(int* x, int* y) { return h.pointer_query && h.pointer_query(x, y); }
@@ -499,7 +501,6 @@ const uint32_t* host_frame() { return h.frame; }
 int host_frame_w() { return h.frame_w; }
 int host_frame_h() { return h.frame_h; }
 uint64_t host_ticks_run() { return h.ticks_run; }
-SDL_AudioStream* host_audio_stream() { return h.audio; }
 
 // ---- Pump, timer and waits -------------------------------------------------------------------
 
@@ -670,6 +671,33 @@ void host_fatal(const char* fmt, ...) {
   std::fprintf(stderr, "fatal: %s\n", msg);
   std::fflush(stderr);
   host_error_box(msg);
+  host_exit(EXIT_FATAL);
+}
+
+// ---- The one way out ---------------------------------------------------------------------------------
+
+void host_add_exit_step(int order, void (*step)()) {
+  std::erase_if(exit_steps, [step](const ExitStep& e) { return e.step == step; });
+  auto at = std::find_if(exit_steps.begin(), exit_steps.end(), [order](const ExitStep& e) { return e.order > order; });
+  exit_steps.insert(at, {order, step});
+}
+
+void host_clear_exit_steps() { exit_steps.clear(); }
+
+int host_exit_step_count() { return int(exit_steps.size()); }
+
+void host_set_exit_function(void (*f)(int code)) { exit_function = f; }
+
+void host_request_close() { h.close_requested = true; }
+
+void host_exit(int code) {
+  if (!exiting) {
+    exiting = true;
+    exit_code = code;
+  }
   host_shutdown();
-  std::exit(EXIT_FATAL);
+  exiting = false;
+  h.close_requested = false;
+  if (exit_function) exit_function(exit_code);
+  std::exit(exit_code);
 }

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-struct SDL_AudioStream;
-
 // ---- Start, options and shutdown -------------------------------------------
 // The frame-rate cap: -1 auto, 0 none, else frames per second.
 void host_set_fps(int cap);
@@ -19,9 +17,35 @@ void host_set_vsync(bool on);
 // Opens the window (scale x 320 by scale x 240, 960 x 720 for scale <= 0),
 // the renderer and the audio stream. False after a message on standard error.
 bool host_init(const char* game_dir, int scale, bool fullscreen);
-// Releases everything host_init made; returns 0 (the exit code). Safe to call
-// more than once.
+// Runs the exit steps, then releases everything host_init made; returns 0
+// (the exit code). Safe to call more than once.
 int host_shutdown();
+
+// ---- The one way out -------------------------------------------------------
+// Every end of the program (the game's own end, a fatal error, the window
+// closed, a script's quit) runs the exit steps once, in ascending order, then
+// shuts the host down and exits with its code. Each layer adds its own steps
+// as it starts; the orders below are where they go.
+enum HostExitStep : int {
+  EXIT_STEP_GAME = 100,     // the game's files (saves, the hall of fame)
+  EXIT_STEP_TIMER = 200,    // the timer and the keyboard put back
+  EXIT_STEP_PALETTE = 300,  // the normal palette
+  EXIT_STEP_SPEAKER = 400,  // the speaker off
+  EXIT_STEP_WORKERS = 500,  // worker threads joined
+  EXIT_STEP_IMAGE = 600,    // the machine image written out (KX_IMAGE_DUMP)
+};
+// Adds a step; adding one that is there already only moves it to `order`.
+void host_add_exit_step(int order, void (*step)());
+void host_clear_exit_steps();
+// The steps in their order (tests).
+int host_exit_step_count();
+// Runs the steps and the shutdown, then exits with code. A step that ends the
+// program again (a fatal error while ending) runs the steps that are left
+// and exits with the first code.
+[[noreturn]] void host_exit(int code);
+// What host_exit calls last (std::exit; tests install one that throws or
+// jumps back). Null puts std::exit back.
+void host_set_exit_function(void (*f)(int code));
 
 // ---- Handlers the other layers install (null clears) -----------------------
 using HostFrameSource = bool (*)(uint32_t* frame);  // false: nothing new to show
@@ -37,6 +61,11 @@ void host_set_kbd_handler(HostKbdHandler f);
 void host_set_focus_lost_handler(void (*f)());
 void host_set_shutdown_handler(void (*f)());
 void host_set_pointer_query(HostPointerQuery f);
+// Run by every host_pump after the window's events and before the ticks: the
+// scripted input.
+void host_set_script_step(void (*f)());
+// Closes the window as the user does: the next pump ends the program.
+void host_request_close();
 
 // The installed keyboard handler and pointer query, for the input layer.
 HostKbdHandler host_kbd_handler();
@@ -49,7 +78,9 @@ void host_pump();
 uint64_t host_started_ns();
 // The due time (host clock) of the last timer tick run.
 uint64_t host_tick_time_ns();
-// The emulated PIT channel 0 divisor; 0 means 65536.
+// The emulated PIT channel 0 divisor; 0 means 65536. The host starts at the
+// game's rate, four times the BIOS's.
+inline constexpr uint32_t HOST_START_PIT_DIVISOR = 16384;
 void host_set_pit_divisor(uint32_t d);
 void host_busy_wait_ns(uint64_t ns);
 void host_busy_wait_us(uint64_t us);
@@ -61,8 +92,6 @@ void host_set_realtime(bool on);
 // The sound timeline in PIT input clocks (1,193,182 per second).
 inline constexpr uint64_t PIT_HZ = 1'193'182;
 uint64_t host_timeline_now();
-// The audio stream (null when there is no audio device).
-SDL_AudioStream* host_audio_stream();
 
 // ---- Pointer and gamepad ----------------------------------------------------
 // Any output pointer may be null.
@@ -90,7 +119,7 @@ void host_free(void* p);
 // or SDL's dummy or offscreen video driver) it only returns.
 void host_error_box(const char* text);
 
-// "fatal: %s\n" on standard error, the error box, shutdown, exit code 3.
+// "fatal: %s\n" on standard error, the error box, host_exit(EXIT_FATAL).
 [[noreturn]] void host_fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 inline constexpr int EXIT_FATAL = 3;

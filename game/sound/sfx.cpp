@@ -90,6 +90,7 @@ uint64_t fx_hold_nested(uint32_t n, uint16_t k) {
 void snd_init() {
   ds_delay_calibration.set(DELAY_CALIBRATION);
   spk_divisor(GATE_DIVISOR);
+  host_add_exit_step(EXIT_STEP_SPEAKER, spk_off);
 }
 
 void snd_set_rnd(int32_t (*source)(int32_t)) { rnd_hook = source; }

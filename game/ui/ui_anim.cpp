@@ -10,6 +10,7 @@
 #include "video/drv_ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void anim_run(int16_t s) {
   screen_hide();
   for (int count = 1;; ++count) {
     if (count > ANIM_RUN_LIMIT)
-      host_fatal("screen animation %d ran %d commands without waiting", n, ANIM_RUN_LIMIT);
+      fatal_error("screen animation %d ran %d commands without waiting", n, ANIM_RUN_LIMIT);
     const int16_t index = slot.next().get();
     const AnimCommand cmd = ds_anim_commands[uint32_t(index)];
     ds_anim_command.set(cmd.off);

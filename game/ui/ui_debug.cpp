@@ -16,6 +16,7 @@
 #include "ui/ui_msg.h"
 #include "video/gfx.h"
 #include "video/screen.h"
+#include "platform/diag.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ void balloon() {
 }  // namespace
 
 int ui_debug_main() {
-  const char* v = std::getenv("KX_DEBUG_UI");
-  if (!v || !*v) return 0;
+  if (diag().debug_ui.empty()) return 0;
 
   gfx_screen_mode(1);
   show_picture(BACKGROUND_PICTURE, -1);

@@ -12,6 +12,7 @@
 #include "video/drv_ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
+#include "machine/fatal.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class Walk {
   Walk(const char* what, uint16_t start) : what_(what), start_(start) {}
   void step() {
     if (++steps_ > UI_CHAIN_LIMIT)
-      host_fatal("UI records: the %s from record %d does not end", what_, record_number(start_));
+      fatal_error("UI records: the %s from record %d does not end", what_, record_number(start_));
   }
 
  private:

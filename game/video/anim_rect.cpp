@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "machine/memory.h"
-#include "sound/sound.h"
+#include "ds/ds_video.h"
 
 namespace {
 // The adapter's alignment mask FFF8h on signed 16-bit values: -12 aligns to -16.

@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "machine/codeptr.h"
 #include "machine/memory.h"
-#include "app/startup.h"
+#include "ds/ds_machine.h"
 #include "video/blit.h"
 #include "pc/ega.h"
 #include "video/gfx.h"

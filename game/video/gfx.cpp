@@ -11,11 +11,13 @@
 #include "video/blit.h"
 #include "video/drv_ega.h"
 #include "pc/ega.h"
+#include "ds/ds_timer.h"
 #include "video/screen.h"
 #include "pc/vga.h"
 #include "ds/ds_garage.h"
 #include "ds/ds_race.h"
 #include "ds/ds_ui.h"
+#include "machine/fatal.h"
 
 // ---- Native callers' blit rectangles ------------------------------------------------------
 
@@ -71,8 +73,8 @@ void check_descriptors() {
   } checks[] = {{PAGE0_HEADER, page0}, {PAGE1_HEADER, page1}, {PAGE2_HEADER, page2}};
   for (const auto& c : checks)
     if (!image_matches(c.at, c.want))
-      host_fatal("gfx_init: static descriptor 2e3e:%04x differs from the expected image", fp_off(c.at));
-  if (!image_matches(PAGE3_HEADER, Header{})) host_fatal("gfx_init: static descriptor 2e68:0000 is not zero");
+      fatal_error("gfx_init: static descriptor 2e3e:%04x differs from the expected image", fp_off(c.at));
+  if (!image_matches(PAGE3_HEADER, Header{})) fatal_error("gfx_init: static descriptor 2e68:0000 is not zero");
 }
 
 // Page 1's header with its plane pointer moved.
@@ -85,7 +87,15 @@ void copy_page_header(farptr from, farptr to, farptr planes) {
 
 }  // namespace
 
+namespace {
+// The normal palette back when the program ends, once the game set its mode.
+void palette_exit_step() {
+  if (ds_video_mode_set.get()) drv_pal_normal();
+}
+}  // namespace
+
 void gfx_init(farptr page0, farptr page1) {
+  host_add_exit_step(EXIT_STEP_PALETTE, palette_exit_step);
   static bool checked = false;
   if (!checked) {
     check_descriptors();

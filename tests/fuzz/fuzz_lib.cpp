@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "video/gfx.h"
 #include "pc/vga.h"

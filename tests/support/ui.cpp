@@ -6,10 +6,11 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "pc/input.h"
-#include "pc/keymap.h"
+#include "platform/keymap.h"
 #include "pc/timer.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "app/startup.h"
 #include "support/sample.h"
@@ -31,6 +32,7 @@ void count_port61(SpeakerOp op, uint32_t value, uint64_t) {
 }  // namespace
 
 void Ui::SetUp() {
+  KxTest::SetUp();
   host_clock_set_virtual(true);
   host_restart_clock();
   host_set_tick_handler(nullptr);

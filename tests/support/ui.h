@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "machine/mem.h"
+#include "support/fixture.h"
 #include "support/run.h"
 
-class Ui : public testing::Test {
+class Ui : public KxTest {
  public:
   // Plays KX_KEYS items, each at the next pump (all at second 0).
   static void script(const std::vector<std::string>& items);

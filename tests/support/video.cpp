@@ -5,6 +5,7 @@
 #include "machine/codeptr.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
+#include "app/hooks.h"
 #include "machine/modules.h"
 #include "app/startup.h"
 #include "common/sample_start.h"
@@ -16,6 +17,7 @@
 #include "pc/vga.h"
 
 void Video::SetUp() {
+  KxTest::SetUp();
   host_clock_set_virtual(true);
   host_restart_clock();
   host_set_tick_handler(nullptr);

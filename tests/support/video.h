@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "machine/mem.h"
+#include "support/fixture.h"
 
-class Video : public testing::Test {
+class Video : public KxTest {
  protected:
   void SetUp() override;
   void TearDown() override;

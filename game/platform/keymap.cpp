@@ -1,7 +1,7 @@
 // Rebinding of the driving keys during races. The DOS program always sees its
 // own default keys: a rebound key sends the action's default code, and the
 // action's old key no longer drives.
-#include "pc/keymap.h"
+#include "platform/keymap.h"
 
 #include <cerrno>
 #include <cstdlib>
