@@ -15,10 +15,7 @@ static uint16_t no_hotspot(int16_t, int16_t) { return 0; }
 
 uint16_t fatal_message_stub(farptr text) {
   std::fprintf(stderr, "message: %s\n", mem_string(text, 4096).c_str());
-  for (;;) {
-    host_pump();
-    if (uint8_t key = key_read()) return key;
-  }
+  return kbd_wait_key();
 }
 
 void modules_init() {
