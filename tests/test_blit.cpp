@@ -4,9 +4,12 @@
 // and the sliding sprite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/lib.h"
+#include "ds/ds_flow.h"
 #include "gen/kxgen.h"
 #include "platform/host.h"
 #include "machine/dos.h"
@@ -466,6 +469,54 @@ TEST_F(Video, SpriteAnimationStepsRestoreTheBackgroundAndShowEachPage) {
   EXPECT_EQ(drv_anim_step(R), 0);
   for (int py = 0; py < 190; ++py)
     for (int px = 0; px < 320; px += 3) ASSERT_EQ(pixel(PAGE1_HEADER, px, py), pixel(PAGE0_HEADER, px, py));
+  EXPECT_TRUE(card_is_idle());
+}
+
+TEST_F(Video, ASpriteClippedAtAnEdgeTakesItsBackgroundFromTheBand) {
+  // A 24 x 8 frame over a band of the scene: a vertical band as wide as the
+  // frame (read at the page's row, from the band's column 0 at the first
+  // column drawn) or a horizontal band as tall as it (read at the page's
+  // column and the frame's row).
+  const farptr frame = new_bitmap(24, 8, true);
+  fill_pattern(frame, 17);
+  const farptr vertical = new_bitmap(24, 200, true), horizontal = new_bitmap(320, 8, true);
+  fill_pattern(vertical, 5);
+  fill_pattern(horizontal, 9);
+  const uint16_t scene_before = ds_scene.get();
+  ds_scene.set(0);
+  struct Case {
+    const char* what;
+    bool vertical;
+    int x, y;
+  } cases[] = {
+      {"vertical band, whole frame", true, 40, 50},    {"vertical band, clipped at the left", true, -8, 50},
+      {"vertical band, clipped by two bytes", true, -16, 60}, {"horizontal band, whole frame", false, 80, 100},
+      {"horizontal band, clipped at the top", false, 80, -3}, {"horizontal band, clipped at the left", false, -8, 20},
+  };
+  for (const Case& c : cases) {
+    fill_screen(PAGE0_HEADER, 0);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; x += 7) set_pixel(PAGE0_HEADER, x, y, 1 + (x + y) % 15);
+    const std::vector<uint8_t> before = page_pixels(PAGE0_HEADER);
+    const farptr scene = c.vertical ? vertical : horizontal;
+    const int left = std::max(c.x, 0), top = std::max(c.y, 0), right = c.x + 23, bottom = c.y + 7;
+    ega_sprite_over_bg(frame, PAGE0_HEADER, scene, 0, int16_t(c.x), int16_t(c.y), int16_t(left), int16_t(top),
+                       int16_t(right), int16_t(bottom));
+    int wrong = 0;
+    for (int py = 0; py < 200; ++py)
+      for (int px = 0; px < 320; ++px) {
+        int want = before[size_t(py) * 320 + px];
+        if (px >= left && px <= right && py >= top && py <= bottom) {
+          const int fx = px - c.x, fy = py - c.y;
+          if (!transparent(frame, fx, fy)) want = pixel(frame, fx, fy);
+          else if (c.vertical) want = pixel(scene, px - left, py);
+          else want = pixel(scene, px, fy);
+        }
+        wrong += pixel(PAGE0_HEADER, px, py) != want;
+      }
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
+  ds_scene.set(scene_before);
   EXPECT_TRUE(card_is_idle());
 }
 

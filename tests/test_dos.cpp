@@ -16,6 +16,7 @@
 #include "support/run.h"
 #include "support/sample.h"
 #include "pc/vga.h"
+#include "pc/ega.h"
 
 namespace {
 
@@ -93,6 +94,20 @@ TEST_F(Dos, FarHeapFirstBlockAfterStart) {
   crt_ffree(0);  // nothing happens
   crt_ffree(p);
   EXPECT_EQ(crt_fmalloc(65000), p) << "first fit finds the freed block again";
+}
+
+TEST_F(Dos, FreeingABlockInVideoMemorySetsItsHeaderWordThroughTheCard) {
+  // A block at A100:0012: its header word at video offset 0x1020, different in every plane.
+  for (unsigned k = 0; k < 4; ++k) {
+    ega_plane(k)[0x1020] = uint8_t(0x40 + 2 * k);
+    ega_plane(k)[0x1021] = uint8_t(0x10 + k);
+  }
+  crt_ffree(fp_make(0xA100, 0x0022));
+  for (unsigned k = 0; k < 4; ++k) {
+    // Read map 0 gives plane 0's word; it goes back with bit 0 set into all four planes.
+    EXPECT_EQ(ega_plane(k)[0x1020], 0x41) << "plane " << k;
+    EXPECT_EQ(ega_plane(k)[0x1021], 0x10) << "plane " << k << ": the high byte goes through the card too";
+  }
 }
 
 TEST_F(Dos, FarHeapSearchSplitsWrapsAndJoins) {
@@ -253,6 +268,25 @@ TEST_F(Dos, TransfersAtSegmentAndImageEnds) {
 
   EXPECT_EQ(lib_seek(12, 0), DOS_INVALID_HANDLE);
   EXPECT_EQ(dos_read(2, ds_ptr(0x9400), 1, &n), DOS_INVALID_HANDLE) << "a standard handle is not a file";
+}
+
+TEST_F(Dos, SeekOnAHandleThatIsNoFileSetsTheErrorNumberToTheDosCode) {
+  ASSERT_NE(ds_dos_errno_map.get(DOS_INVALID_HANDLE), DOS_INVALID_HANDLE) << "the sample maps 6 to another number";
+  write("LIB1", "x");
+  uint16_t open = 0;
+  ASSERT_EQ(dos_open(name("LIB1"), 0, &open), DOS_OK);
+  ASSERT_EQ(dos_close(open), DOS_OK);
+  struct Case {
+    const char* what;
+    uint16_t handle;
+  } cases[] = {{"a standard handle", 2}, {"a free handle", 12}, {"a closed file", open}, {"past the table", 20},
+               {"far past it", 0xFFFF}};
+  for (const Case& c : cases) {
+    ds_errno.set(0x1234);
+    EXPECT_EQ(lib_seek(c.handle, 0), DOS_INVALID_HANDLE) << c.what;
+    EXPECT_EQ(ds_doserrno.get(), DOS_INVALID_HANDLE) << c.what;
+    EXPECT_EQ(ds_errno.get(), DOS_INVALID_HANDLE) << c.what << ": the DOS code itself, not the table's number";
+  }
 }
 
 TEST_F(Dos, ReadsAndWritesFollowOneAnotherOnAHandle) {

@@ -134,6 +134,56 @@ TEST_F(Video, AGlyphEndingPastTheLastPixelLeavesTheNextRowAlone) {
   }
 }
 
+TEST_F(Video, AGlyphWiderThanItsAdvanceShowsAllItsInk) {
+  // '#' becomes 2 pixels on, with 8 pixels of ink in its top row and 1 below:
+  // the foreground is written through the glyph's own bits, the background
+  // only over the text's box.
+  kxgen::Bytes font = kxgen::sample_font();
+  const size_t hash = ('#' - 32) * 9;
+  font[hash] = 2;
+  for (int r = 0; r < 8; ++r) font[hash + 1 + r] = r == 0 ? 0xFF : 0x80;
+  mem_write(fp_make(ds_font_seg.get(), 0), font.data(), uint32_t(font.size()));
+  ds_text_fg.set(14);
+  ds_text_bg.set(1);
+  const farptr memory = new_bitmap(320, 8, false);
+  struct Case {
+    const char* what;
+    farptr dst;
+    int x;
+    std::string s;
+  } cases[] = {
+      {"alone", PAGE0_HEADER, 16, "#"},
+      {"before a space", PAGE0_HEADER, 40, "# "},
+      {"in the last byte of the row", PAGE0_HEADER, 312, "#"},
+      {"in a text cut at the right edge", PAGE0_HEADER, 308, "########"},
+      {"in a bitmap in memory", memory, 64, "#"},
+  };
+  for (const Case& c : cases) {
+    const bool screen = c.dst == PAGE0_HEADER;
+    const int height = screen ? 200 : 8, y = screen ? 30 : 0;
+    for (int py = 0; py < height; ++py)
+      for (int px = 0; px < 320; ++px) set_pixel(c.dst, px, py, 5);
+    drv_draw_text(c.dst, int16_t(c.x), int16_t(y), text(c.s));
+    const Layout l = lay_out(font, c.x, c.s);
+    const int base = c.x & ~7, right = std::min(base + l.end, 320 - (c.x & 7));
+    const bool cut = c.x + l.end - (c.x & 7) > 320;
+    int wrong = 0;
+    for (int py = 0; py < height; ++py)
+      for (int px = 0; px < 320; ++px) {
+        int want = 5;
+        if (py >= y && py < y + 8) {
+          if (px >= c.x && px < right) want = 1;
+          if (px >= base && (!cut || px < right) && l.bits[size_t(py - y) * 330 + (px - base)]) want = 14;
+        }
+        wrong += pixel(c.dst, px, py) != want;
+      }
+    EXPECT_EQ(wrong, 0) << c.what;
+    if (screen) {
+      EXPECT_TRUE(card_is_idle()) << c.what;
+    }
+  }
+}
+
 TEST_F(Video, LinesFollowTheirRuleAndTheDrawingFunction) {
   struct Case {
     int x0, y0, x1, y1;

@@ -285,10 +285,12 @@ TEST_F(Video, RectanglesLinesAndFrames) {
   fill_screen(page, 0);
   draw_box1(page, x, y, w, h);
   fill_rect(page, 300, 190, 50, 50);  // clipped at the right and bottom
-  fill_rect(page, 320, 10, 5, 5);     // nothing left
+  fill_rect(page, 320, 10, 5, 5);     // no width left: the line from 320 to 319 on each row
   vline(page, 10, 195, 20);
   hline(page, 315, 5, 20);
   Paint want(0);
+  want.rect(319, 10, 1, 5, 2);  // pixel 320 of a row is pixel 0 of the next
+  want.rect(0, 11, 1, 5, 2);
   want.rect(x - 1, y - 1, 1, h + 2, 14);
   want.rect(x + w, y - 1, 1, h + 2, 14);
   want.rect(x, y + h, w, 1, 14);
@@ -297,6 +299,41 @@ TEST_F(Video, RectanglesLinesAndFrames) {
   want.rect(10, 195, 1, 5, 14);
   want.rect(315, 5, 5, 1, 14);
   EXPECT_EQ(page_pixels(page), want.px);
+  EXPECT_TRUE(card_is_idle());
+}
+
+TEST_F(Video, RectanglesOfNoWidthDrawTheTwoEndsOfTheirLine) {
+  // Each row is the line from x to x + w - 1; the line draws both its ends.
+  const farptr page = PAGE1_HEADER;
+  ds_fill_colour.set(2);
+  ds_line_colour.set(14);
+  struct Pixel {
+    int x, y, colour;
+  };
+  struct Case {
+    const char* what;
+    bool hline;
+    int x, y, w, h;
+    std::vector<Pixel> drawn;
+  } cases[] = {
+      {"fill of width 0", false, 100, 40, 0, 3, {{99, 40, 2}, {100, 40, 2}, {99, 41, 2}, {100, 41, 2}, {99, 42, 2}, {100, 42, 2}}},
+      {"fill at the right edge", false, 320, 60, 9, 2, {{319, 60, 2}, {0, 61, 2}, {319, 61, 2}, {0, 62, 2}}},
+      {"fill of width 0 at x 0", false, 0, 80, 0, 1, {{319, 79, 2}, {0, 80, 2}}},
+      {"line of width 0", true, 57, 90, 0, 1, {{56, 90, 14}, {57, 90, 14}}},
+      {"line at the right edge", true, 320, 100, 4, 1, {{319, 100, 14}, {0, 101, 14}}},
+      {"fill of negative width", false, 100, 120, -3, 2, {}},
+      {"fill of no rows", false, 100, 130, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    fill_screen(page, 0);
+    if (c.hline)
+      hline(page, int16_t(c.x), int16_t(c.y), int16_t(c.w));
+    else
+      fill_rect(page, int16_t(c.x), int16_t(c.y), int16_t(c.w), int16_t(c.h));
+    Paint want(0);
+    for (const Pixel& p : c.drawn) want.rect(p.x, p.y, 1, 1, p.colour);
+    EXPECT_EQ(page_pixels(page), want.px) << c.what;
+  }
   EXPECT_TRUE(card_is_idle());
 }
 

@@ -1,5 +1,10 @@
 // Finding the executable, --check, and the DOS program's switches.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL3/SDL.h>
+
+#include <cstdlib>
 
 #include "support/fixture.h"
 
@@ -8,6 +13,13 @@
 #include "pc/timer.h"
 #include "app/startup.h"
 #include "ds/ds_race.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "pc/input.h"
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "app/hooks.h"
+#include "machine/modules.h"
 #include "support/run.h"
 #include "support/sample.h"
 
@@ -107,4 +119,61 @@ TEST_F(DosSwitches, WholeWordsOnly) {
   EXPECT_EQ(ds_demo_requested.get(), 0);
   EXPECT_EQ(ds_auto_drive.get(), 0);
   EXPECT_EQ(ds_no_parking.get(), 0);
+}
+
+// Out of memory while the work arena is set up: the game's message goes to the
+// error stream before the keyboard handler exists, so no key value can come.
+// A key or click that the host sees (here scripted, on the virtual clock, with
+// or without a window) ends the wait and the run with the error end's code;
+// closing the window ends it as a window closing does.
+namespace {
+[[noreturn]] void run_out_of_memory_at_start(const char* keys, bool window, bool close) {
+  alarm(30);  // a wait that never ends fails the test instead of holding it up
+  setenv("SDL_VIDEO_DRIVER", "dummy", 0);
+  setenv("SDL_AUDIO_DRIVER", "dummy", 0);
+  host_clock_set_virtual(true);
+  host_restart_clock();
+  load_sample_game();
+  modules_init();
+  host_set_kbd_handler(nullptr);
+  input_script_set(keys);
+  TempDir dir;
+  if (window) {
+    if (!host_init(dir.path().c_str(), 1, false)) std::_Exit(7);
+  }
+  if (close) {
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&quit);
+  }
+  dos_init();
+  for (farptr p; (p = crt_fmalloc(4000)) != 0 && fp_seg(p) != DGROUP_SEG;) {
+  }  // the conventional memory is taken
+  mem_pools_init();
+  arena_init();
+  std::_Exit(9);
+}
+}  // namespace
+
+using StartUpDeathTest = KxTest;
+
+TEST_F(StartUpDeathTest, OutOfMemoryBeforeTheKeyboardEndsOnAKeyOrClickOfTheHost) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* what;
+    const char* keys;
+    bool window, close;
+    int code;
+  } cases[] = {
+      {"a key", "1:1C", false, false, EXIT_FATAL},
+      {"an extended key", "1:148", false, false, EXIT_FATAL},
+      {"a click", "1:l", false, false, EXIT_FATAL},
+      {"a key, with a window", "1:39", true, false, EXIT_FATAL},
+      {"the window closing", "", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(run_out_of_memory_at_start(c.keys, c.window, c.close), testing::ExitedWithCode(c.code),
+                "Out of memory. The garage is full.")
+        << c.what;
+  }
 }

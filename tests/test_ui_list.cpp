@@ -129,10 +129,31 @@ TEST_F(List, RowsShowTheirPercentageAndSelectingFillsTheEditLine) {
   EXPECT_EQ(text_at(edit), "KORV 440 12%");
   EXPECT_EQ(pixel(drawing_page(), ROW_X - 1, ROW_Y + 14), LINE);
   EXPECT_EQ(pixel(drawing_page(), ROW_X - 1, ROW_Y + 4), FILL) << "the old box is gone";
-  // A click on a row beyond the entries is not an entry: it ends the list.
-  make_list(2);
-  script({"c100.85"});
-  EXPECT_EQ(list_box_run(LIST, 1, 0, ENTRIES, VALUES, ALTS), 4);
+}
+
+TEST_F(List, AnAnswerSelectsItsEntryWheneverThatEntryExists) {
+  // Answers above the number of rows select too (the sample's fifth row is
+  // made to answer 8 here); an answer past the entries leaves the list open.
+  struct Case {
+    const char* what;
+    int16_t count, fifth_row_id;
+    std::vector<std::string> keys;
+    int selected;
+  } cases[] = {
+      {"a row's own answer", M, 5, {"c100.65"}, 2},
+      {"an answer above the rows", M, 8, {"c100.95"}, 8},
+      {"an answer above the rows, scrolled", M, 8, {"50", "c100.95"}, 9},
+      {"an answer past the entries", 2, 5, {"c100.85"}, 1},
+      {"an answer above the rows past the entries", M, 8, {"50", "50", "c100.95"}, 1},
+  };
+  const uint16_t fifth_row = ui_record(int16_t(ds_ui_screens.get(LIST) + 5));  // the rows follow the root
+  for (const Case& c : cases) {
+    make_list(c.count);
+    UiRec{fifth_row}.id().set(c.fifth_row_id);
+    EXPECT_EQ(run_list(1, c.keys), -4) << c.what << ": Escape, not the click, ends the list";
+    EXPECT_EQ(list_selected(), c.selected) << c.what;
+  }
+  UiRec{fifth_row}.id().set(5);
 }
 
 TEST_F(List, TheRowUnderThePointerIsMarked) {

@@ -260,6 +260,45 @@ TEST_F(Ui, HitTestAndTheRegionItsAnswerHolds) {
   EXPECT_EQ(ds_hotspot_bottom.get(), 1000);
 }
 
+TEST_F(Ui, TheHintShowsAgainOnceTheLastHitIsForgotten) {
+  // The sample's menu (screen 1): the MESSAGE button at (108, 56) .. (212, 66);
+  // its hint is its label, centred in the status line's field.
+  status_init(190);
+  cursor_ctl(CURSOR_SHOW_COPY);
+  ui_push(1);
+  const int fg = scheme_colours(STATUS_SCHEME).b[FG], marker = fg == 13 ? 12 : 13;
+  const int width = font_string_width(ds_ptr(scratch_text("MESSAGE"))), at = (88 + (160 - width) / 2) & ~7;
+  auto point_at = [](const char* where) {
+    script({where});
+    for (int i = 0; i < 1000 && !input_script_done(); ++i) ui_wait(1);
+    ui_wait(2);
+  };
+  point_at("m160.61");
+  ASSERT_TRUE(shows_text(drawing_page(), at, 191, width, "MESSAGE", fg));
+  struct Case {
+    const char* what;
+    std::function<void()> between;
+    const char* where;
+    bool shown;
+  } cases[] = {
+      {"the pointer moved within the button", [] {}, "m170.62", false},
+      {"the screen opened again", [] { ui_pop(0); ui_push(1); }, "m171.62", true},
+      {"pending clicks cleared", [] { click_clear(); }, "m170.62", true},
+      {"the same screen, pointer still", [] {}, "m170.62", false},
+  };
+  for (const Case& c : cases) {
+    for (int y = 191; y < 199; ++y)
+      for (int x = 88; x < 318; ++x) set_pixel(drawing_page(), x, y, marker);
+    c.between();
+    point_at(c.where);
+    EXPECT_EQ(count_colour(drawing_page(), 88, 191, 230, 8, marker) == 0, c.shown) << c.what;
+    if (c.shown) {
+      EXPECT_TRUE(shows_text(drawing_page(), at, 191, width, "MESSAGE", fg)) << c.what;
+    }
+  }
+  ui_pop(0);
+}
+
 // ---- Modal menus and dialogs ---------------------------------------------------------------
 
 TEST_F(Ui, MenusAnswerClicksAndKeys) {

@@ -150,3 +150,39 @@ TEST_F(Video, TheToolkitsSampleScreenDrivenByKeysAndClicks) {
     ASSERT_LT(i, shots.size()) << "no screenshot shows " << step.what;
   }
 }
+
+TEST_F(Video, TheHintUnderThePointerShowsAgainWhenTheMenuComesBack) {
+  // The list's first row (id 1) lies over the menu's MESSAGE button (id 1) at
+  // (150, 57). The hovered row's hint (no text) empties the status line's
+  // field; once the list is gone, the button under the pointer is a hotspot
+  // other than the last one hit, and its hint shows again.
+  TempDir game, snaps;
+  ASSERT_TRUE(kxgen::write_sample_folder(game.path(), {}));
+  const std::string keys =
+      "1:c160.77,"              // LIST
+      "2:m150.57,3:01,"         // onto the first row; Escape leaves the list
+      "4:m151.57,5:c160.157";   // a nudge on MESSAGE; QUIT
+  RunResult r = run_program(KX_PROGRAM, {"--game-dir", game.path()},
+                            {"KX_DEBUG_UI=1", "KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(),
+                             "KX_SNAPSHOT_MS=1", "KX_KEYS=" + keys});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<Shot> shots = load_shots(snaps.path());
+  ASSERT_GT(shots.size(), 5u);
+
+  const int width = text_width("MESSAGE");
+  const Strip hint = strip(88, 191, 230, 8, 15, {{(88 + (160 - width) / 2) & ~7, "MESSAGE"}});
+  const Strip empty = strip(88, 191, 230, 8, 15, {});
+  struct Step {
+    const char* what;
+    std::function<bool(const Shot&)> seen;
+  } steps[] = {
+      {"the list with an empty hint", [&](const Shot& s) { return at(s, 68, 160) == rgb(7) && empty.in(s); }},
+      {"the menu again", [&](const Shot& s) { return at(s, 68, 160) != rgb(7) && at(s, 110, 58) == rgb(4); }},
+      {"the button's hint", [&](const Shot& s) { return hint.in(s); }},
+  };
+  size_t i = 0;
+  for (const Step& step : steps) {
+    while (i < shots.size() && !step.seen(shots[i])) ++i;
+    ASSERT_LT(i, shots.size()) << "no screenshot shows " << step.what;
+  }
+}

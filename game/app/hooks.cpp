@@ -19,10 +19,7 @@ void screen_black() { screen_fill_rect(0, 0, 320, 200, 0); }
 
 uint16_t fatal_message_stub(farptr text) {
   std::fprintf(stderr, "message: %s\n", mem_string(text, 4096).c_str());
-  for (;;) {
-    host_pump();
-    if (uint8_t key = key_read()) return key;
-  }
+  return kbd_wait_key();
 }
 
 void modules_init() {

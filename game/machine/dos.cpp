@@ -293,13 +293,16 @@ uint16_t dos_rename_path(const char* from, const char* to) {
 }
 
 uint16_t lib_seek(uint16_t handle, uint32_t offset) {
-  Handle* h = open_handle(handle);
-  if (!h) return dos_fail(DOS_INVALID_HANDLE);
-  if (std::fseek(h->file, long(offset), SEEK_SET) != 0) {
-    ds_doserrno.set(DOS_SEEK_ERROR);
+  // The seek's failures set the error number to the DOS code itself, without
+  // the mapping table.
+  auto fail = [](uint16_t code) {
+    ds_doserrno.set(code);
     ds_errno.set(ds_doserrno.get());
-    return DOS_SEEK_ERROR;
-  }
+    return code;
+  };
+  Handle* h = open_handle(handle);
+  if (!h) return fail(DOS_INVALID_HANDLE);
+  if (std::fseek(h->file, long(offset), SEEK_SET) != 0) return fail(DOS_SEEK_ERROR);
   return DOS_OK;
 }
 

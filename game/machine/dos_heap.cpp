@@ -228,8 +228,12 @@ void crt_ffree(farptr p) {
   if (fp_null(p)) return;
   farptr h = fp_add(p, uint16_t(-2));
   if (fp_is_video(p)) {
-    uint16_t at = fp_video_off(h);
-    vmem_wb(at, uint8_t(vmem_rb(at) | FREE_BIT));
+    // The header word is read and written through the card, low byte first.
+    const uint16_t at = fp_video_off(h), hi = uint16_t(at + 1);
+    const uint8_t lo = vmem_rb(at);
+    const uint16_t word = uint16_t(lo | vmem_rb(hi) << 8 | FREE_BIT);
+    vmem_wb(at, uint8_t(word));
+    vmem_wb(hi, uint8_t(word >> 8));
     return;
   }
   far_ww(h, 0, uint16_t(far_rw(h) | FREE_BIT));

@@ -43,7 +43,6 @@ void print_status(uint16_t text) { modules.status_print(text); }
 // ---- ui_wait's steps ----------------------------------------------------------------
 
 int32_t last_cycle_tick = -1;  // the tick whose palette step was done
-uint16_t hint_shown = 0;        // hotspot whose hint the status line shows
 
 void cycle_palette() {
   uint16_t mode = ds_video_mode.get();
@@ -84,21 +83,23 @@ int16_t take_click() {
   return ds_wait_for_input.get() ? WAIT_INPUT : 0;
 }
 
+// The hint shows when the pointer names another hotspot than the last one
+// hit (DS:0x8BAA, which the hit test sets; click_clear puts 0x7D00 there so
+// that the next round shows the hint again).
 void show_hint(int16_t x, int16_t y) {
   if (in_active_rect(x, y)) return;
-  uint16_t id = modules.hotspot_at(x, y);
+  const uint16_t last = ds_hotspot_id.get();
+  const uint16_t id = modules.hotspot_at(x, y);
   bool screen25 = ds_screen.get() == SCREEN_STATUS_25;
-  if (id != 0 && id != hint_shown) {
+  if (id != 0 && id != last) {
     if (screen25) {
       print_status(ds_text_hint_25a.off);
       print_status(ds_text_hint_25b.off);
     }
     uint16_t record = ds_hotspot_record.get();
     print_status(uint16_t(UI_TEXT_POOL + ds_rw(uint16_t(record + 4))));
-    hint_shown = id;
-  } else if (id == 0 && hint_shown != 0) {
+  } else if (id == 0 && last != 0) {
     print_status(screen25 ? ds_status_name.off : ds_text_no_hint.off);
-    hint_shown = 0;
   }
 }
 
@@ -507,7 +508,6 @@ void input_state_reset() {
   set_held(0);
   script = Script{};
   last_cycle_tick = -1;
-  hint_shown = 0;
 }
 
 void input_script_step() {

@@ -173,6 +173,38 @@ uint8_t key_read() {
   return v;
 }
 
+namespace {
+bool host_key_seen = false;
+void note_host_key(uint8_t byte) {
+  if (byte < 0x80) host_key_seen = true;  // a make code: a key went down
+}
+}  // namespace
+
+uint8_t kbd_wait_key() {
+  if (host_kbd_handler()) {
+    for (;;) {
+      host_pump();
+      if (const uint8_t key = key_read()) return key;
+    }
+  }
+  // Before the keyboard handler is installed no key value can arrive: a key
+  // press or a button press that the host sees ends the wait instead (closing
+  // the window ends the program in the pump).
+  host_key_seen = false;
+  host_set_kbd_handler(note_host_key);
+  uint8_t held = 0;
+  host_mouse_read(nullptr, nullptr, &held);
+  for (;;) {
+    host_pump();
+    uint8_t buttons = 0;
+    host_mouse_read(nullptr, nullptr, &buttons);
+    if (host_key_seen || (buttons & ~held)) break;
+    held = buttons;
+  }
+  host_set_kbd_handler(nullptr);
+  return 0;
+}
+
 // ---- Per-screen overrides and text entry -------------------------------------------------------
 
 void kbd_remap_screen(uint16_t screen) {

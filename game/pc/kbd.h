@@ -23,6 +23,9 @@ void kbd_focus_lost();
 int kbd_take_shift_dir();
 // The last key value (0: none), cleared.
 uint8_t key_read();
+// Pumps the host until a key value arrives and returns it. Before the keyboard
+// handler is installed, until the host sees a key or button pressed; then 0.
+uint8_t kbd_wait_key();
 
 // ---- Per-screen overrides and text entry ------------------------------------------------
 void kbd_remap_screen(uint16_t screen);

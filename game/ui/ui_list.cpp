@@ -56,8 +56,10 @@ class ListBox {
         track_hover();
         continue;
       }
-      if (answer >= 1 && answer <= rows_ && top_ + answer <= count_) {
-        select(int16_t(top_ + answer));
+      // A positive answer k names entry c + k, whatever the number of rows;
+      // one past the entries is ignored. Only 0 and negative answers end the list.
+      if (answer >= 1) {
+        if (top_ + answer <= count_) select(int16_t(top_ + answer));
         continue;
       }
       switch (answer) {

@@ -65,10 +65,7 @@ uint16_t fatal_message(farptr text) {
     // No graphics yet: the error stream, then a key.
     std::fprintf(stderr, "%s%s\n%s\n", mem_string(ds_alarm_prefix.ptr(), 256).c_str(), mem_string(text, 4096).c_str(),
                  mem_string(ds_alarm_line2.ptr(), 256).c_str());
-    for (;;) {
-      host_pump();
-      if (const uint8_t key = key_read()) return key;
-    }
+    return kbd_wait_key();
   }
   // The dialog shows on the screen; the error stream says it too, for runs
   // that nobody watches.

@@ -315,14 +315,15 @@ void ega_sprite_over_bg(farptr frame, farptr page, farptr scene, uint16_t bottom
   const int below = bottom ? BottomRec{bottom}.rows().get() : 0;
   const int composited = std::clamp(rows - below, 0, rows);
   // The scene is a band of the screen: as wide as the frame (a vertical band,
-  // read at the destination row) or as tall as it (read at the destination
-  // column and the frame's row).
+  // read at the destination row from its column 0, which lies under the first
+  // column drawn) or as tall as it (read at the destination column and the
+  // frame's row).
   const bool vertical = f.pitch == sc.pitch;
 
   // Composites byte columns src_col.. (frame) = dst_col.. (page), `bytes` wide.
   auto composite = [&](int src_col, int dst_col, int bytes) {
     if (bytes <= 0) return;
-    const int bg_col = vertical ? src_col : dst_col, bg_row = vertical ? c.dst_row : c.src_row;
+    const int bg_col = vertical ? dst_col - c.dst_col : dst_col, bg_row = vertical ? c.dst_row : c.src_row;
     const farptr mask = f.at(4, src_col, c.src_row);
     for (int k = 0; k < 4; ++k) {
       if (p.screen) ega_map_mask(uint8_t(1 << k));

@@ -141,7 +141,8 @@ void ega_draw_text(farptr dst, int16_t x, int16_t y, farptr text) {
   const int width = int16_t(far_rw(dst, BM_WIDTH)), height = int16_t(far_rw(dst, BM_HEIGHT));
   const int laid_out = pos - start;
   int end = pos;  // the layout's end, in bits from pixel x AND FFF8h
-  if (x + laid_out <= width) {
+  const bool cut = x + laid_out > width;
+  if (!cut) {
     ds_text_end_x.set(int16_t(x + laid_out));
   } else {
     end = width - x;
@@ -162,13 +163,19 @@ void ega_draw_text(farptr dst, int16_t x, int16_t y, farptr text) {
     if (i == bytes - 1) cov &= edge.left(end - 8 * i);
     return cov;
   };
+  // The glyph bits are the foreground's own mask: a glyph may ink past its
+  // advance. Only a layout cut at the bitmap's edge loses the bits after it.
+  auto ink = [&](int r, int i) {
+    const uint8_t bits = layout[r][i];
+    return cut && i == bytes - 1 ? uint8_t(bits & edge.left(end - 8 * i)) : bits;
+  };
 
   if (!fp_is_video(base)) {
     // A bitmap in memory: the same opaque box, plane by plane.
     const uint16_t plane = uint16_t(far_rw(dst, BM_HEIGHT) * pitch);
     for (int r = 0; r < rows; ++r)
       for (int i = 0; i < bytes; ++i) {
-        const uint8_t cov = coverage(i), glyph = uint8_t(layout[r][i] & cov);
+        const uint8_t cov = coverage(i), glyph = ink(r, i);
         for (int k = 0; k < 4; ++k) {
           const farptr p = fp_add(base, uint32_t(r * pitch + i + k * plane));
           uint8_t v = uint8_t((far_rb(p) & ~cov) | ((bg >> k & 1) ? cov : 0));
@@ -189,7 +196,7 @@ void ega_draw_text(farptr dst, int16_t x, int16_t y, farptr text) {
       ega_gc(8, cov);
       if (cov != 0xFF) vga_rd(off);
       vga_wr(off, bg);
-      const uint8_t glyph = uint8_t(layout[r][i] & cov);
+      const uint8_t glyph = ink(r, i);
       if (glyph == 0) continue;  // a bit mask of 0 writes the latches back
       vga_rd(off);
       ega_gc(8, glyph);

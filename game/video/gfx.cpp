@@ -258,11 +258,13 @@ void on_page(farptr bitmap, F f) {
 }
 
 // Rows y.. of the rectangle that lie inside the bitmap's height, each a line
-// of the pixels inside its width; nothing when the width is used up.
+// from x to x + cols - 1 with cols the pixels inside its width. The line
+// draws both its ends, so a rectangle of no width still draws x - 1 and x on
+// every row; a negative width draws nothing.
 void rect_rows(farptr bitmap, int x, int y, int w, int h, uint8_t colour) {
   const int rows = std::min(h, int(int16_t(far_rw(bitmap, BM_HEIGHT))) - y);
   const int cols = std::min(w, int(int16_t(far_rw(bitmap, BM_WIDTH))) - x);
-  if (cols <= 0) return;
+  if (cols < 0) return;
   for (int r = 0; r < rows; ++r)
     drv_line(int16_t(x), int16_t(y + r), int16_t(x + cols - 1), int16_t(y + r), colour);
 }
