@@ -274,3 +274,33 @@ TEST_F(HostFatal, PrintsAndExitsWithoutABoxWhenThereIsNoDesktop) {
       },
       testing::ExitedWithCode(3), "fatal: late\n");
 }
+
+namespace {
+struct WindowExit {
+  int code;
+};
+int steps_run = 0;
+void count_step() { ++steps_run; }
+}  // namespace
+
+// Closing the window takes the one way out: the exit steps, then code 0.
+TEST_F(HostWindow, ClosingTheWindowRunsTheExitStepsAndEndsWithCodeZero) {
+  open();
+  steps_run = 0;
+  host_add_exit_step(EXIT_STEP_TIMER, count_step);
+  host_set_exit_function([](int code) { throw WindowExit{code}; });
+  SDL_Event close{};
+  close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+  close.window.windowID = SDL_GetWindowID(window);
+  ASSERT_TRUE(SDL_PushEvent(&close));
+  int code = -1;
+  try {
+    for (int i = 0; i < 100; ++i) host_pump();
+  } catch (const WindowExit& e) {
+    code = e.code;
+  }
+  host_set_exit_function(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(steps_run, 1);
+  EXPECT_EQ(host_exit_step_count(), 0);
+}
