@@ -21,6 +21,13 @@ void host_sleep_ns(uint64_t ns) {
     SDL_DelayPrecise(ns);
 }
 
+void host_idle_ns(uint64_t ns) {
+  if (virtual_on)
+    virtual_now += ns;
+  else if (ns)
+    SDL_DelayNS(ns);
+}
+
 void host_clock_set_virtual(bool on) {
   virtual_on = on;
   if (on) virtual_now = VIRTUAL_CLOCK_START;

@@ -14,6 +14,9 @@
 uint64_t host_now_ns();
 // Sleeps ns nanoseconds (the virtual clock only moves forward).
 void host_sleep_ns(uint64_t ns);
+// The same for an idle wait, where a little lateness costs nothing: one
+// plain sleep on the real clock instead of short precise ones.
+void host_idle_ns(uint64_t ns);
 
 // Switches between the real and the virtual clock. Switching the virtual
 // clock on (again) sets it to VIRTUAL_CLOCK_START.

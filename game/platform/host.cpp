@@ -48,6 +48,7 @@ struct Host {
   void (*focus_lost_handler)() = nullptr;
   void (*script_step)() = nullptr;
   bool close_requested = false;
+  bool events_wake = false;  // the video driver can wait for events
   HostFrameSource frame_source = nullptr;
   HostPointerQuery pointer_query = nullptr;
 
@@ -329,6 +330,25 @@ void present_if_due() {
 
 // ---- The pump ---------------------------------------------------------------------
 
+// Waits up to `left` for the next thing due (a tick, a frame, the caller's
+// wake-up). On the virtual clock a step of at most 1 ms, as runs have always
+// stepped. On the real clock the whole wait at once, so that a game waiting
+// for input costs almost nothing: a window event ends it early where the
+// video driver can wait for events (input is handled the moment it comes);
+// the dummy and offscreen drivers have no input to wait for.
+void idle(uint64_t left) {
+  if (host_clock_is_virtual()) return host_sleep_ns(std::min(left, MS));
+  const uint64_t until = host_now_ns() + left;
+  if (h.window && h.events_wake && left >= 2 * MS) {
+    // The event stays queued for the next pump.
+    if (SDL_WaitEventTimeout(nullptr, int(std::min<uint64_t>(left / MS - 1, INT_MAX)))) return;
+  } else if (left > MS) {
+    host_idle_ns(left - MS / 2);
+  }
+  const uint64_t now = host_now_ns();
+  if (until > now) host_sleep_ns(until - now);
+}
+
 // One pump; an idle one sleeps at most 1 ms, and not past wake_at (0: none).
 void pump(uint64_t wake_at) {
   ensure_clock();
@@ -341,7 +361,7 @@ void pump(uint64_t wake_at) {
   uint64_t until = due_ns(h.ticks_run + 1);
   if (h.frame_interval_ns && h.next_present_ns > now) until = std::min(until, h.next_present_ns);
   if (wake_at) until = std::min(until, wake_at);
-  if (until > now) host_sleep_ns(std::min(until - now, MS));
+  if (until > now) idle(until - now);
 }
 
 // Waits until the host clock reaches t, handling window events and sleeping
@@ -434,6 +454,8 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
     return false;
   }
   apply_vsync();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  h.events_wake = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
   h.display_rate_checked = false;
   if (fullscreen) SDL_SetWindowFullscreen(h.window, true);
   host_set_frame_source(nullptr, 320, 200);
