@@ -129,8 +129,10 @@ struct Scene {
         const Sprite& sp = sprites[size_t(sprite) % sprites.size()];
         const double scale = 24 / df, x = proj_x(sprite % 2 ? 3700 : 1100, g, df);
         const double w = sp.img.width * scale, h = sp.img.height * scale;
-        if (sprite % 2) enh_draw_image(&sp.img, x, yf - h, x + w, yf);
-        else enh_draw_image(&sp.img, x, yf - h, x - w, yf);  // mirrored on the left
+        if (sprite % 2)
+          enh_draw_image(&sp.img, x, yf - h, x + w, yf);
+        else
+          enh_draw_image(&sp.img, x, yf - h, x - w, yf);  // mirrored on the left
         ++sprite;
       }
     }
@@ -242,13 +244,6 @@ void settings(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Dispatch)->Apply(settings);
 BENCHMARK(BM_Resolve)->Apply(settings);
-BENCHMARK(BM_ClassicEga)
-    ->ArgName("res")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
+BENCHMARK(BM_ClassicEga)->ArgName("res")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

@@ -96,11 +96,11 @@ void ShowAboutBox(wxWindow* parent) {
   wxBoxSizer* text = new wxBoxSizer(wxVERTICAL);
   text->Add(title);
   text->Add(content, 0, wxTOP, dialog.FromDIP(kGap));
-  text->Add(LinkLine(&dialog, "The launcher is made with ", "wxWidgets", "https://www.wxwidgets.org/", ".",
-                     "link_wxwidgets"),
-            0, wxTOP, dialog.FromDIP(kMargin));
-  text->Add(LinkLine(&dialog, "The game program runs on ", "SDL", "https://www.libsdl.org/", ".", "link_sdl"), 0,
-            wxTOP, dialog.FromDIP(4));
+  text->Add(
+      LinkLine(&dialog, "The launcher is made with ", "wxWidgets", "https://www.wxwidgets.org/", ".", "link_wxwidgets"),
+      0, wxTOP, dialog.FromDIP(kMargin));
+  text->Add(LinkLine(&dialog, "The game program runs on ", "SDL", "https://www.libsdl.org/", ".", "link_sdl"), 0, wxTOP,
+            dialog.FromDIP(4));
   wxStaticText* own = new wxStaticText(
       &dialog, wxID_ANY, "It plays your own copy of Korvex and brings nothing of the original game with it.");
   own->Wrap(width);

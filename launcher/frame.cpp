@@ -120,8 +120,8 @@ wxSizer* LauncherFrame::PageButtons(wxPanel* page, const wxString& noun, wxButto
   wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
   if (extra) row->Add(extra);
   row->AddStretchSpacer();
-  wxButton* apply = new wxButton(page, wxID_APPLY, "&Apply", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                 "apply");
+  wxButton* apply =
+      new wxButton(page, wxID_APPLY, "&Apply", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "apply");
   apply->SetToolTip("Keep these " + noun + " and go back.");
   apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     ApplyPage(book_->GetSelection());
@@ -162,7 +162,8 @@ void LauncherFrame::LayoutPage(wxPanel* page, const wxString& heading, const wxS
 wxChoice* LauncherFrame::NewChoice(wxWindow* parent, const ChoiceList& list, const char* name, const wxString& tip) {
   wxArrayString items;
   for (const std::string& s : list.items) items.Add(Wx(s));
-  wxChoice* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator, name);
+  wxChoice* choice =
+      new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator, name);
   choice->SetToolTip(tip);
   return choice;
 }
@@ -212,8 +213,8 @@ void LauncherFrame::CreateMainPage() {
     field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
       if (!building_) RefreshStatus();
     });
-    wxButton* button = new wxButton(in, wxID_ANY, "B&rowse...", wxDefaultPosition, wxDefaultSize, 0,
-                                    wxDefaultValidator, std::string(name) + "_browse");
+    wxButton* button = new wxButton(in, wxID_ANY, "B&rowse...", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                    std::string(name) + "_browse");
     button->Bind(wxEVT_BUTTON, [this, browse](wxCommandEvent&) { (this->*browse)(); });
     line->Add(field, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(kGap));
     line->Add(button, 0, wxALIGN_CENTER_VERTICAL);
@@ -239,8 +240,8 @@ void LauncherFrame::CreateMainPage() {
   play_ = new wxButton(page, wxID_ANY, "&Play", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "play");
   play_->SetDefault();
   play_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPlay(); });
-  wxButton* close = new wxButton(page, wxID_CLOSE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                 wxDefaultValidator, "close");
+  wxButton* close =
+      new wxButton(page, wxID_CLOSE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "close");
   close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
   buttons->AddStretchSpacer();
   buttons->Add(play_, 0, wxRIGHT, FromDIP(kGap));
@@ -274,18 +275,19 @@ void LauncherFrame::CreateStartPage() {
   content->Add(cars_note_, 0, wxTOP, FromDIP(kGap));
 
   auto check = [&](const wxString& label, const char* name, const wxString& tip, int space) {
-    wxCheckBox* c = new wxCheckBox(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
+    wxCheckBox* c =
+        new wxCheckBox(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
     c->SetToolTip(tip);
     content->Add(c, 0, wxTOP, FromDIP(space));
     return c;
   };
-  demo_ = check("&Demo: the game plays itself (Esc ends it)", "demo",
-                "The original's \"demo\" switch: a self-running game with $10,000 and an opponent called The Geek.",
-                kGap);
+  demo_ =
+      check("&Demo: the game plays itself (Esc ends it)", "demo",
+            "The original's \"demo\" switch: a self-running game with $10,000 and an opponent called The Geek.", kGap);
   auto_ = check("Races &drive themselves", "auto",
                 "The original's \"auto\" switch: the computer steers, accelerates and shifts in races.", kSmallGap);
-  no_mouse_ = check("&No mouse (keyboard and joystick only)", "nomouse", "The original's \"nomouse\" switch.",
-                    kSmallGap);
+  no_mouse_ =
+      check("&No mouse (keyboard and joystick only)", "nomouse", "The original's \"nomouse\" switch.", kSmallGap);
 
   LayoutPage(page, wxEmptyString, wxEmptyString, content, PageButtons(page, "choices", nullptr));
 }
@@ -315,8 +317,8 @@ void LauncherFrame::CreateGraphicsPage() {
                        "smoothly at your screen's refresh rate. Original shows the game as it was.");
   picture_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { RefreshStatus(); });
   row("&Picture:", picture_);
-  res_scale_ = NewChoice(page, ResScaleChoices(), "res_scale",
-                         "The size of the picture the game draws; the window scales it.");
+  res_scale_ =
+      NewChoice(page, ResScaleChoices(), "res_scale", "The size of the picture the game draws; the window scales it.");
   row("&Resolution:", res_scale_);
   aa_ = NewChoice(page, AaChoices(), "aa", "Smooth edges: samples per pixel. Higher costs more time per frame.");
   row("A&nti-aliasing:", aa_);
@@ -439,11 +441,15 @@ void LauncherFrame::CreateMenus() {
   bar->Append(help, "&Help");
   SetMenuBar(bar);
 
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnPreferences(); }, wxID_PREFERENCES);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
-  Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ShowPage(e.GetId() - kFirstPageCommand + kStartPage); },
-       kFirstPageCommand, kFirstPageCommand + 3);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAboutBox(this); }, wxID_ABOUT);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { OnPreferences(); }, wxID_PREFERENCES);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent& e) { ShowPage(e.GetId() - kFirstPageCommand + kStartPage); },
+      kFirstPageCommand, kFirstPageCommand + 3);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { ShowAboutBox(this); }, wxID_ABOUT);
 }
 
 // ---------------------------------------------------------------------------
@@ -600,9 +606,8 @@ void LauncherFrame::EditBinding(int action) {
     for (int j = 0; j < keys::kActionCount; ++j) {
       if (j == action || edited[size_t(j)] != answer) continue;
       const char* other = keys::kActions[size_t(j)].label;
-      std::string question =
-          FormatText("%s is already the key for %s.\n\n", keys::KeyName(answer), other) +
-          FormatText("Use it for %s instead? %s will have no key.", a.label, other);
+      std::string question = FormatText("%s is already the key for %s.\n\n", keys::KeyName(answer), other) +
+                             FormatText("Use it for %s instead? %s will have no key.", a.label, other);
       if (wxMessageBox(Wx(question), "Key bindings", wxYES_NO | wxICON_QUESTION, this) != wxYES) return;
       edited[size_t(j)] = 0;
     }
@@ -636,8 +641,8 @@ void LauncherFrame::StorePaths() {
 
 void LauncherFrame::OnPlay() {
   StorePaths();
-  LaunchDescription d = Describe(Std(folder_->GetValue()), Std(program_->GetValue()), ShownStart(), ShownGraphics(),
-                                 sounds_, bindings_);
+  LaunchDescription d =
+      Describe(Std(folder_->GetValue()), Std(program_->GetValue()), ShownStart(), ShownGraphics(), sounds_, bindings_);
   std::string message = Play(d);
   if (!message.empty()) wxMessageBox(Wx(message), kLauncherName, wxOK | wxICON_ERROR, this);
 }

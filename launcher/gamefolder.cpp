@@ -107,8 +107,8 @@ bool IsDosProgram(const std::string& path) {
   // around, nor a file beyond 4 GB look small.
   f.seekg(0, std::ios::end);
   uint64_t size = uint64_t(std::streamoff(f.tellg()));
-  uint64_t pe = uint64_t(head[0x3C]) | uint64_t(head[0x3D]) << 8 | uint64_t(head[0x3E]) << 16 |
-                uint64_t(head[0x3F]) << 24;
+  uint64_t pe =
+      uint64_t(head[0x3C]) | uint64_t(head[0x3D]) << 8 | uint64_t(head[0x3E]) << 16 | uint64_t(head[0x3F]) << 24;
   if (pe == 0 || pe + 4 > size) return true;
   unsigned char sig[4];
   f.seekg(std::streamoff(pe));
@@ -131,7 +131,7 @@ Status MainStatus(const FolderReport& folder, const std::string& program) {
             FormatText("%s is the original DOS game. Program should be %s.", name, kGameProgramName)};
   if (IsFile(program))
     return {Status::kFound, FormatText("Found %s, %s.", folder.data_disk_edition ? "Korvex SE" : "Korvex",
-                                   SavedGamesText(folder.saved_games))};
+                                       SavedGamesText(folder.saved_games))};
   return {Status::kNoProgram, FormatText("%s isn't there.", name)};
 }
 

@@ -34,7 +34,7 @@ std::array<uint32_t, kSize * kSize> Pixels() {
 }
 
 std::vector<uint32_t> Scaled(int size) {
-  std::array<uint32_t, kSize * kSize> p = Pixels();
+  std::array<uint32_t, kSize* kSize> p = Pixels();
   std::vector<uint32_t> out(size_t(size) * size_t(size));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) out[size_t(y) * size + x] = p[size_t(y * kSize / size * kSize + x * kSize / size)];

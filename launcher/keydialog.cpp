@@ -53,8 +53,8 @@ KeyDialog::KeyDialog(wxWindow* parent, const std::string& label)
   hint_text_ = kFirstHint;
   hint_ = new wxStaticText(this, wxID_ANY, kFirstHint, wxDefaultPosition, wxDefaultSize, 0, "hint");
   hint_->Wrap(hint_width_);
-  wxButton* none = new wxButton(this, wxID_ANY, "&No key", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                "no_key");
+  wxButton* none =
+      new wxButton(this, wxID_ANY, "&No key", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "no_key");
   none->SetToolTip("Leave this action without a key.");
   none->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     code_ = 0;

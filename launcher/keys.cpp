@@ -23,19 +23,95 @@ namespace {
 
 // Names of the plain codes 0x00-0x58 (empty: no name).
 const char* const kPlain[0x59] = {
-    "",            "Esc",         "1",           "2",           "3",          "4",          "5",
-    "6",           "7",           "8",           "9",           "0",          "-",          "=",
-    "Backspace",   "Tab",         "Q",           "W",           "E",          "R",          "T",
-    "Y",           "U",           "I",           "O",           "P",          "[",          "]",
-    "Enter",       "Left Ctrl",   "A",           "S",           "D",          "F",          "G",
-    "H",           "J",           "K",           "L",           ";",          "'",          "`",
-    "Left Shift",  "\\",          "Z",           "X",           "C",          "V",          "B",
-    "N",           "M",           ",",           ".",           "/",          "Right Shift", "Keypad *",
-    "Left Alt",    "Space",       "Caps Lock",   "F1",          "F2",         "F3",         "F4",
-    "F5",          "F6",          "F7",          "F8",          "F9",         "F10",        "Num Lock",
-    "Scroll Lock", "Keypad 7",    "Keypad 8",    "Keypad 9",    "Keypad -",   "Keypad 4",   "Keypad 5",
-    "Keypad 6",    "Keypad +",    "Keypad 1",    "Keypad 2",    "Keypad 3",   "Keypad 0",   "Keypad .",
-    "",            "",            "",            "F11",         "F12",
+    "",
+    "Esc",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "9",
+    "0",
+    "-",
+    "=",
+    "Backspace",
+    "Tab",
+    "Q",
+    "W",
+    "E",
+    "R",
+    "T",
+    "Y",
+    "U",
+    "I",
+    "O",
+    "P",
+    "[",
+    "]",
+    "Enter",
+    "Left Ctrl",
+    "A",
+    "S",
+    "D",
+    "F",
+    "G",
+    "H",
+    "J",
+    "K",
+    "L",
+    ";",
+    "'",
+    "`",
+    "Left Shift",
+    "\\",
+    "Z",
+    "X",
+    "C",
+    "V",
+    "B",
+    "N",
+    "M",
+    ",",
+    ".",
+    "/",
+    "Right Shift",
+    "Keypad *",
+    "Left Alt",
+    "Space",
+    "Caps Lock",
+    "F1",
+    "F2",
+    "F3",
+    "F4",
+    "F5",
+    "F6",
+    "F7",
+    "F8",
+    "F9",
+    "F10",
+    "Num Lock",
+    "Scroll Lock",
+    "Keypad 7",
+    "Keypad 8",
+    "Keypad 9",
+    "Keypad -",
+    "Keypad 4",
+    "Keypad 5",
+    "Keypad 6",
+    "Keypad +",
+    "Keypad 1",
+    "Keypad 2",
+    "Keypad 3",
+    "Keypad 0",
+    "Keypad .",
+    "",
+    "",
+    "",
+    "F11",
+    "F12",
 };
 
 struct Extended {
@@ -43,10 +119,9 @@ struct Extended {
   const char* name;
 };
 const Extended kExtended[] = {
-    {0x11C, "Keypad Enter"}, {0x11D, "Right Ctrl"}, {0x135, "Keypad /"},  {0x138, "Right Alt"},
-    {0x147, "Home"},         {0x148, "Up"},         {0x149, "Page Up"},   {0x14B, "Left"},
-    {0x14D, "Right"},        {0x14F, "End"},        {0x150, "Down"},      {0x151, "Page Down"},
-    {0x152, "Insert"},       {0x153, "Delete"},
+    {0x11C, "Keypad Enter"}, {0x11D, "Right Ctrl"}, {0x135, "Keypad /"}, {0x138, "Right Alt"}, {0x147, "Home"},
+    {0x148, "Up"},           {0x149, "Page Up"},    {0x14B, "Left"},     {0x14D, "Right"},     {0x14F, "End"},
+    {0x150, "Down"},         {0x151, "Page Down"},  {0x152, "Insert"},   {0x153, "Delete"},
 };
 
 }  // namespace
@@ -85,44 +160,44 @@ struct Evdev {
   int code;
 };
 const Evdev kEvdev[] = {
-    {85, 0x76},   // Zenkaku/Hankaku
-    {86, 0x56},   // the key between Left Shift and Z of ISO keyboards
-    {87, 0x57},   // F11
-    {88, 0x58},   // F12
-    {89, 0x73},   // Ro
-    {90, 0x78},   // Katakana
-    {91, 0x77},   // Hiragana
-    {92, 0x79},   // Henkan
-    {93, 0x70},   // Katakana/Hiragana
-    {94, 0x7B},   // Muhenkan
-    {95, 0x5C},   // Keypad Japanese comma
-    {96, 0x11C},  // Keypad Enter
-    {97, 0x11D},  // Right Ctrl
-    {98, 0x135},  // Keypad /
-    {99, 0x137},  // Print Screen
-    {100, 0x138}, // Right Alt (AltGr)
-    {102, 0x147}, // Home
-    {103, 0x148}, // Up
-    {104, 0x149}, // Page Up
-    {105, 0x14B}, // Left
-    {106, 0x14D}, // Right
-    {107, 0x14F}, // End
-    {108, 0x150}, // Down
-    {109, 0x151}, // Page Down
-    {110, 0x152}, // Insert
-    {111, 0x153}, // Delete
-    {113, 0x120}, // Mute
-    {114, 0x12E}, // Volume down
-    {115, 0x130}, // Volume up
-    {116, 0x15E}, // Power
-    {117, 0x59},  // Keypad =
-    {121, 0x7E},  // Keypad comma
-    {124, 0x7D},  // Yen
-    {125, 0x15B}, // left Windows key
-    {126, 0x15C}, // right Windows key
-    {127, 0x15D}, // menu key
-    {142, 0x15F}, // Sleep
-    {143, 0x163}, // Wake up
+    {85, 0x76},    // Zenkaku/Hankaku
+    {86, 0x56},    // the key between Left Shift and Z of ISO keyboards
+    {87, 0x57},    // F11
+    {88, 0x58},    // F12
+    {89, 0x73},    // Ro
+    {90, 0x78},    // Katakana
+    {91, 0x77},    // Hiragana
+    {92, 0x79},    // Henkan
+    {93, 0x70},    // Katakana/Hiragana
+    {94, 0x7B},    // Muhenkan
+    {95, 0x5C},    // Keypad Japanese comma
+    {96, 0x11C},   // Keypad Enter
+    {97, 0x11D},   // Right Ctrl
+    {98, 0x135},   // Keypad /
+    {99, 0x137},   // Print Screen
+    {100, 0x138},  // Right Alt (AltGr)
+    {102, 0x147},  // Home
+    {103, 0x148},  // Up
+    {104, 0x149},  // Page Up
+    {105, 0x14B},  // Left
+    {106, 0x14D},  // Right
+    {107, 0x14F},  // End
+    {108, 0x150},  // Down
+    {109, 0x151},  // Page Down
+    {110, 0x152},  // Insert
+    {111, 0x153},  // Delete
+    {113, 0x120},  // Mute
+    {114, 0x12E},  // Volume down
+    {115, 0x130},  // Volume up
+    {116, 0x15E},  // Power
+    {117, 0x59},   // Keypad =
+    {121, 0x7E},   // Keypad comma
+    {124, 0x7D},   // Yen
+    {125, 0x15B},  // left Windows key
+    {126, 0x15C},  // right Windows key
+    {127, 0x15D},  // menu key
+    {142, 0x15F},  // Sleep
+    {143, 0x163},  // Wake up
 };
 
 }  // namespace

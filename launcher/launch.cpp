@@ -27,8 +27,8 @@ std::string FullPath(const std::string& path) {
 }
 
 LaunchDescription Describe(const std::string& folder_field, const std::string& program_field,
-                           const StartSettings& start, const GraphicsSettings& graphics,
-                           const SoundSettings& sounds, const keys::Bindings& bindings) {
+                           const StartSettings& start, const GraphicsSettings& graphics, const SoundSettings& sounds,
+                           const keys::Bindings& bindings) {
   LaunchDescription d;
   d.program = FullPath(program_field);
   d.game_folder = FullPath(folder_field);

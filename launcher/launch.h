@@ -25,8 +25,8 @@ std::string FullPath(const std::string& path);
 // Plays in the folder's datadisk folder when the data disk's cars are chosen
 // and the folder has one, else in the folder itself.
 LaunchDescription Describe(const std::string& folder_field, const std::string& program_field,
-                           const StartSettings& start, const GraphicsSettings& graphics,
-                           const SoundSettings& sounds, const keys::Bindings& bindings);
+                           const StartSettings& start, const GraphicsSettings& graphics, const SoundSettings& sounds,
+                           const keys::Bindings& bindings);
 
 // "NAME=0xCODE" for every action whose key differs from its default, joined by
 // ","; empty when every key is at its default.

@@ -10,9 +10,7 @@
 
 namespace fs = std::filesystem;
 
-std::string LauncherFolder() {
-  return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().utf8_string();
-}
+std::string LauncherFolder() { return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().utf8_string(); }
 
 std::string DefaultGameFolder(const std::string& launcher_folder) {
   return (fs::path(launcher_folder) / "Game").string();

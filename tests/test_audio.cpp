@@ -125,10 +125,14 @@ class Speaker : public KxTest {
     host_restart_clock();
   }
   void apply(const Op& op) {
-    if (op.kind == PORT) host_port61(uint8_t(op.a));
-    else if (op.kind == DIVISOR) host_pit2_divisor(uint32_t(op.a));
-    else if (op.kind == SOURCE) host_speaker_source(op.a != 0);
-    else host_set_volumes(op.a, op.b);
+    if (op.kind == PORT)
+      host_port61(uint8_t(op.a));
+    else if (op.kind == DIVISOR)
+      host_pit2_divisor(uint32_t(op.a));
+    else if (op.kind == SOURCE)
+      host_speaker_source(op.a != 0);
+    else
+      host_set_volumes(op.a, op.b);
   }
   // Plays the operations at their times on the sound timeline and returns the
   // samples of the WAV copy, and the events at the clocks they fell on.
@@ -167,8 +171,13 @@ TEST_F(Speaker, SamplesMatchTheClockByClockModel) {
       {"gate runs while the speaker is off", {{0, DIVISOR, 997}, {0, PORT, 1}, {7, PORT, 3}, {21, PORT, 1}}, 40},
       {"gate off holds the output high", {{0, DIVISOR, 997}, {0, PORT, 3}, {7, PORT, 2}, {31, PORT, 0}}, 60},
       {"effects, then music at half volume",
-       {{0, VOLUMES, 50, 100}, {0, DIVISOR, 1500}, {0, PORT, 3}, {20, PORT, 0}, {30, SOURCE, 1},
-        {30, DIVISOR, 900}, {30, PORT, 3}},
+       {{0, VOLUMES, 50, 100},
+        {0, DIVISOR, 1500},
+        {0, PORT, 3},
+        {20, PORT, 0},
+        {30, SOURCE, 1},
+        {30, DIVISOR, 900},
+        {30, PORT, 3}},
        60},
       {"volumes change during a note", {{0, DIVISOR, 1193}, {0, PORT, 3}, {10, VOLUMES, 100, 30}}, 30},
   };

@@ -33,12 +33,12 @@ struct RectCase {
 // A 64 x 30 source against a screen page.
 const RectCase kClipCases[] = {
     {16, 10, 0, 0, 8, 5, true, {2, 10, 0, 0, 1, 5}},
-    {32, 10, 8, 0, -12, 0, true, {2, 10, 3, 0, 0, 0}},   // x -12: two source bytes skipped
-    {16, 10, 0, 4, 0, -3, true, {2, 7, 0, 7, 0, 0}},     // y -3: three source rows skipped
-    {64, 10, 0, 0, 300, 0, true, {3, 10, 0, 0, 37, 0}},  // right edge
-    {16, 30, 0, 0, 0, 190, true, {2, 10, 0, 0, 0, 190}}, // bottom edge
-    {64, 40, 16, 20, 0, 0, true, {6, 10, 2, 20, 0, 0}},  // the source's own right and bottom
-    {12, 5, 0, 0, 0, 0, true, {1, 5, 0, 0, 0, 0}},       // a width is taken in whole bytes
+    {32, 10, 8, 0, -12, 0, true, {2, 10, 3, 0, 0, 0}},    // x -12: two source bytes skipped
+    {16, 10, 0, 4, 0, -3, true, {2, 7, 0, 7, 0, 0}},      // y -3: three source rows skipped
+    {64, 10, 0, 0, 300, 0, true, {3, 10, 0, 0, 37, 0}},   // right edge
+    {16, 30, 0, 0, 0, 190, true, {2, 10, 0, 0, 0, 190}},  // bottom edge
+    {64, 40, 16, 20, 0, 0, true, {6, 10, 2, 20, 0, 0}},   // the source's own right and bottom
+    {12, 5, 0, 0, 0, 0, true, {1, 5, 0, 0, 0, 0}},        // a width is taken in whole bytes
     {16, 10, 0, 0, 320, 0, false, {}},
     {16, 10, 0, 0, -16, 0, false, {}},
     {16, 10, 0, 0, 0, -10, false, {}},
@@ -150,16 +150,16 @@ TEST_F(Video, PixelExactBlitsAtEveryShiftAndEdge) {
   std::vector<Case> cases;
   for (int se = 0; se < 8; ++se)
     for (int de = 0; de < 8; ++de) cases.push_back({37, 5, 8 + se, 2, 40 + de, 3});
-  cases.push_back({3, 4, 13, 1, 21, 0});       // inside one destination byte
-  cases.push_back({30, 6, 5, 0, -7, 10});      // left edge
-  cases.push_back({37, 6, 1, 0, 299, 10});     // right edge
-  cases.push_back({20, 9, 2, 0, 100, -4});     // top edge
-  cases.push_back({20, 9, 2, 0, 100, 195});    // bottom edge
-  cases.push_back({64, 20, 0, 0, 330, 0});     // entirely off the page
+  cases.push_back({3, 4, 13, 1, 21, 0});     // inside one destination byte
+  cases.push_back({30, 6, 5, 0, -7, 10});    // left edge
+  cases.push_back({37, 6, 1, 0, 299, 10});   // right edge
+  cases.push_back({20, 9, 2, 0, 100, -4});   // top edge
+  cases.push_back({20, 9, 2, 0, 100, 195});  // bottom edge
+  cases.push_back({64, 20, 0, 0, 330, 0});   // entirely off the page
   for (const Case& c : cases) {
     fill_screen(PAGE0_HEADER, 7);
-    drv_blit_shifted(src, PAGE0_HEADER, gfx_rect(int16_t(c.w), int16_t(c.h), int16_t(c.sx), int16_t(c.sy),
-                                                  int16_t(c.dx), int16_t(c.dy)));
+    drv_blit_shifted(src, PAGE0_HEADER,
+                     gfx_rect(int16_t(c.w), int16_t(c.h), int16_t(c.sx), int16_t(c.sy), int16_t(c.dx), int16_t(c.dy)));
     int wrong = 0;
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) {
@@ -375,7 +375,10 @@ TEST_F(Video, PicturesFromTheLibrariesAndTheArenaStack) {
     int x, y;
     bool masked;
     int at_x, at_y;  // where it lands: coordinates are taken as bytes
-  } cases[] = {{5, 7, true, 5, 7}, {40, 100, false, 40, 100}, {300, 20, true, 44, 20}, {30, 255, true, 30, 255},
+  } cases[] = {{5, 7, true, 5, 7},
+               {40, 100, false, 40, 100},
+               {300, 20, true, 44, 20},
+               {30, 255, true, 30, 255},
                {30, 255, false, 30, 255}};
   for (const Case& c : cases) {
     fill_screen(PAGE0_HEADER, 2);
@@ -426,7 +429,8 @@ TEST_F(Video, SpriteAnimationStepsRestoreTheBackgroundAndShowEachPage) {
   mem_write(ds_ptr(steps), list, sizeof list);
   const int16_t front[] = {56, 0, 63, 3};  // a part of the scene in front, rows relative to the sprite
   mem_write(ds_ptr(overlay), front, sizeof front);
-  for (auto [rec, header, show, next] : {std::array<uint32_t, 4>{pr0, PAGE0_HEADER, 0, pr1}, {pr1, PAGE1_HEADER, 1, pr0}}) {
+  for (auto [rec, header, show, next] :
+       {std::array<uint32_t, 4>{pr0, PAGE0_HEADER, 0, pr1}, {pr1, PAGE1_HEADER, 1, pr0}}) {
     ds_wd(uint16_t(rec), header);
     const int16_t empty[] = {1000, 1000, -1, -1};
     mem_write(ds_ptr(uint16_t(rec + 4)), empty, sizeof empty);
@@ -489,7 +493,7 @@ TEST_F(Video, ASpriteClippedAtAnEdgeTakesItsBackgroundFromTheBand) {
     bool vertical;
     int x, y;
   } cases[] = {
-      {"vertical band, whole frame", true, 40, 50},    {"vertical band, clipped at the left", true, -8, 50},
+      {"vertical band, whole frame", true, 40, 50},           {"vertical band, clipped at the left", true, -8, 50},
       {"vertical band, clipped by two bytes", true, -16, 60}, {"horizontal band, whole frame", false, 80, 100},
       {"horizontal band, clipped at the top", false, 80, -3}, {"horizontal band, clipped at the left", false, -8, 20},
   };
@@ -508,9 +512,12 @@ TEST_F(Video, ASpriteClippedAtAnEdgeTakesItsBackgroundFromTheBand) {
         int want = before[size_t(py) * 320 + px];
         if (px >= left && px <= right && py >= top && py <= bottom) {
           const int fx = px - c.x, fy = py - c.y;
-          if (!transparent(frame, fx, fy)) want = pixel(frame, fx, fy);
-          else if (c.vertical) want = pixel(scene, px - left, py);
-          else want = pixel(scene, px, fy);
+          if (!transparent(frame, fx, fy))
+            want = pixel(frame, fx, fy);
+          else if (c.vertical)
+            want = pixel(scene, px - left, py);
+          else
+            want = pixel(scene, px, fy);
         }
         wrong += pixel(PAGE0_HEADER, px, py) != want;
       }

@@ -70,9 +70,7 @@ TEST_F(Cmdline, ValuesAreTakenAsGiven) {
   EXPECT_TRUE(p.o.check);
 }
 
-TEST_F(Cmdline, RepeatedOptionTakesItsLastValue) {
-  EXPECT_EQ(parse({"--scale", "2", "--scale", "5"}).o.scale, 5);
-}
+TEST_F(Cmdline, RepeatedOptionTakesItsLastValue) { EXPECT_EQ(parse({"--scale", "2", "--scale", "5"}).o.scale, 5); }
 
 TEST_F(Cmdline, ScaleIsBoundedAbove) {
   EXPECT_EQ(parse({"--scale", "99999999999"}).o.scale, 16);
@@ -89,8 +87,10 @@ TEST_F(Cmdline, FpsValues) {
                  Case{"60fps", 2, -1}, Case{"", 2, -1}, Case{"AUTO", 2, -1}}) {
     Parsed p = parse({"--fps", c.value});
     EXPECT_EQ(p.rc, c.rc) << c.value;
-    if (c.rc == 0) EXPECT_EQ(p.o.fps, c.fps) << c.value;
-    else EXPECT_EQ(p.err, kUsage) << "a bad --fps number prints only the usage line";
+    if (c.rc == 0)
+      EXPECT_EQ(p.o.fps, c.fps) << c.value;
+    else
+      EXPECT_EQ(p.err, kUsage) << "a bad --fps number prints only the usage line";
   }
 }
 
@@ -105,7 +105,10 @@ TEST_F(Cmdline, VsyncAndTownValues) {
 }
 
 TEST_F(Cmdline, UsageErrors) {
-  for (auto args : {std::vector<const char*>{"--bogus"}, {"--fps"}, {"--game-dir"}, {"--scale", "2", "--keys"},
+  for (auto args : {std::vector<const char*>{"--bogus"},
+                    {"--fps"},
+                    {"--game-dir"},
+                    {"--scale", "2", "--keys"},
                     {"--check", "--help"}}) {
     std::vector<const char*> argv{"korvex-enhanced"};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -279,7 +279,10 @@ TEST_F(Dos, SeekOnAHandleThatIsNoFileSetsTheErrorNumberToTheDosCode) {
   struct Case {
     const char* what;
     uint16_t handle;
-  } cases[] = {{"a standard handle", 2}, {"a free handle", 12}, {"a closed file", open}, {"past the table", 20},
+  } cases[] = {{"a standard handle", 2},
+               {"a free handle", 12},
+               {"a closed file", open},
+               {"past the table", 20},
                {"far past it", 0xFFFF}};
   for (const Case& c : cases) {
     ds_errno.set(0x1234);

@@ -91,10 +91,10 @@ TEST_F(Video, TextIsAnOpaqueBoxOfGlyphsInTheTextColours) {
       {0, 0, "Hi", 8, 8},
       {13, 20, "Korvex 1966!", 0, 8},
       {7, 100, "gjpqy_{~\x01", 0, 8},                // {, ~ and 01h are blanks of the space's width
-      {250, 196, "xyz", 0, 4},                         // the last 4 rows of the page
-      {300, 50, "ABCDE", 316, 8},                      // 30 pixels at 300: cut to 300..315
-      {4, 60, std::string(60, 'A'), 4 + 52 * 6, 8},   // 316 bits from bit 4 hold 52 glyphs
-      {40, 200, "A", 46, 0},                           // below the page: nothing drawn
+      {250, 196, "xyz", 0, 4},                       // the last 4 rows of the page
+      {300, 50, "ABCDE", 316, 8},                    // 30 pixels at 300: cut to 300..315
+      {4, 60, std::string(60, 'A'), 4 + 52 * 6, 8},  // 316 bits from bit 4 hold 52 glyphs
+      {40, 200, "A", 46, 0},                         // below the page: nothing drawn
   };
   for (const Case& c : cases) {
     fill_page(0, 5);
@@ -248,8 +248,8 @@ TEST_F(Video, SpansAreClippedToTheWindowAndRowFillsRunToItsBottom) {
     int x0, x1, y;
     int from, to;  // drawn pixels, from > to for none
   } cases[] = {
-      {0, 319, 50, 8, 300}, {-5, 7, 20, 1, 0},  {301, 400, 20, 1, 0}, {10, 20, 9, 1, 0}, {10, 20, 101, 1, 0},
-      {10, 20, 100, 10, 20}, {20, 10, 30, 1, 0}, {12, 13, 40, 12, 13},  {8, 8, 10, 8, 8},  {290, 330, 99, 290, 300},
+      {0, 319, 50, 8, 300},  {-5, 7, 20, 1, 0},  {301, 400, 20, 1, 0}, {10, 20, 9, 1, 0}, {10, 20, 101, 1, 0},
+      {10, 20, 100, 10, 20}, {20, 10, 30, 1, 0}, {12, 13, 40, 12, 13}, {8, 8, 10, 8, 8},  {290, 330, 99, 290, 300},
   };
   for (const Case& c : cases) {
     fill_page(0, 0);

@@ -47,7 +47,8 @@ struct Image {
   std::vector<uint8_t> px;
   enh_image img;
   Image(int w, int h, int seed) : px(size_t(w) * h) {
-    for (int i = 0; i < w * h; ++i) px[size_t(i)] = (i * 7 + seed) % 5 == 0 ? ENH_TRANSPARENT : uint8_t((i + seed) & 15);
+    for (int i = 0; i < w * h; ++i)
+      px[size_t(i)] = (i * 7 + seed) % 5 == 0 ? ENH_TRANSPARENT : uint8_t((i + seed) & 15);
     img = enh_image{w, h, px.data()};
   }
 };
@@ -110,9 +111,12 @@ class Reference {
       int src = -1, fill = 0;
       double shift = 0;
       if (town) {
-        if (v < 47) src = std::min(int(std::floor(v - 18)) + 102, 183);
-        else if (v < 63) src = std::min(int(std::floor(v - 47)) + 163, 183);
-        else fill = 1;
+        if (v < 47)
+          src = std::min(int(std::floor(v - 18)) + 102, 183);
+        else if (v < 63)
+          src = std::min(int(std::floor(v - 47)) + 163, 183);
+        else
+          fill = 1;
       } else if (v < h - 12) {
         src = std::clamp(int(std::floor(v + 166 - h)), 102, 183), shift = 2 * e;
       } else if (v < h + 8) {
@@ -216,7 +220,8 @@ void build_scene(Reference& ref, const Image& a, const Image& b, bool town) {
   const std::vector<double> road_x = {150.25, 170.6, 310, -20.5}, road_y = {62.1, 62.1, 101.9, 101.9};
   enh_fill_poly(road_x.data(), road_y.data(), 4, 1);
   ref.poly(road_x, road_y, 1);
-  const std::vector<double> star_x = {40, 52, 70, 55, 62, 40, 18, 26, 13}, star_y = {20, 38, 40, 50, 70, 58, 70, 50, 40};
+  const std::vector<double> star_x = {40, 52, 70, 55, 62, 40, 18, 26, 13},
+                            star_y = {20, 38, 40, 50, 70, 58, 70, 50, 40};
   enh_fill_poly(star_x.data(), star_y.data(), 8, 14);  // the first eight vertices: a concave shape
   ref.poly({star_x.begin(), star_x.begin() + 8}, {star_y.begin(), star_y.begin() + 8}, 14);
   enh_fill_rect(300.4, 90.7, 250.3, 80.1, 12);  // corners swapped
@@ -307,8 +312,10 @@ TEST_F(EnhRaster, FramesAreTheSameForAnyNumberOfWorkers) {
       build_scene(ref, a, b, town);
       auto f = blank_frame();
       ASSERT_TRUE(dispatch(f));
-      if (first.empty()) first = f;
-      else EXPECT_TRUE(f == first) << workers << " workers";
+      if (first.empty())
+        first = f;
+      else
+        EXPECT_TRUE(f == first) << workers << " workers";
     }
   }
 }
@@ -374,13 +381,13 @@ TEST_F(EnhRaster, CommandsThatAddNothing) {
   const int base = enh_raster_detail::commands();
   enh_fill_poly(xs, ys, 2, 5);
   enh_fill_poly(xs, ys, 9, 5);
-  enh_fill_rect(10, 20, 10, 30, 5);      // zero width
-  enh_fill_rect(10, 20, 10.1, 30, 5);    // empty once rounded
-  enh_fill_rect(10, 20, 30, 20, 5);      // zero height
+  enh_fill_rect(10, 20, 10, 30, 5);    // zero width
+  enh_fill_rect(10, 20, 10.1, 30, 5);  // empty once rounded
+  enh_fill_rect(10, 20, 30, 20, 5);    // zero height
   enh_draw_image(nullptr, 0, 20, 10, 30);
   enh_draw_image(&empty, 0, 20, 10, 30);
-  enh_draw_image(&img, 0, 30, 10, 30);   // no height
-  enh_draw_image(&img, 5, 20, 5, 30);    // no width
+  enh_draw_image(&img, 0, 30, 10, 30);  // no height
+  enh_draw_image(&img, 5, 20, 5, 30);   // no width
   // Numbers that cannot become pixel positions.
   enh_fill_rect(nan, 20, 30, 30, 5);
   enh_fill_rect(0, 20, inf, 30, 5);

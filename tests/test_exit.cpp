@@ -107,9 +107,9 @@ TEST_F(ExitProgram, TheWindowClosedMidRunEndsAsTheGameDoes) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   const std::string dump = dir.file("image.bin"), wav = dir.file("run.wav");
-  RunResult r = run_program(KX_PROGRAM, {"--game-dir", dir.path()},
-                            {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1.5:quit", "KX_IMAGE_DUMP=" + dump,
-                             "KX_AUDIO_DUMP=" + wav});
+  RunResult r =
+      run_program(KX_PROGRAM, {"--game-dir", dir.path()},
+                  {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1.5:quit", "KX_IMAGE_DUMP=" + dump, "KX_AUDIO_DUMP=" + wav});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::ifstream f(dump, std::ios::binary);
   std::vector<uint8_t> image{std::istreambuf_iterator<char>(f), {}};
@@ -130,8 +130,7 @@ TEST_F(ExitProgram, AFatalErrorWritesTheImageToo) {
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   const std::string dump = dir.file("image.bin");
   RunResult r = run_program(KX_PROGRAM, {"--game-dir", dir.path()},
-                            {"KX_VIRTUAL_CLOCK=1", "KX_DEBUG_RACE=drag", "KX_DEBUG_MODEL=99",
-                             "KX_IMAGE_DUMP=" + dump});
+                            {"KX_VIRTUAL_CLOCK=1", "KX_DEBUG_RACE=drag", "KX_DEBUG_MODEL=99", "KX_IMAGE_DUMP=" + dump});
   EXPECT_EQ(r.exit_code, EXIT_FATAL) << r.err;
   EXPECT_NE(r.err.find("fatal: KX_DEBUG_MODEL must be a number from 0 to 24"), std::string::npos) << r.err;
   std::ifstream f(dump, std::ios::binary);

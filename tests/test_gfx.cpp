@@ -92,8 +92,7 @@ TEST_F(Video, GfxInitSetsUpPagesColoursAndPalette) {
   EXPECT_EQ(ds_fill_colour.get(), one[2]);
   EXPECT_EQ(ds_line_colour.get(), one[3]);
   EXPECT_EQ(ds_frame_style.get(), one[4]);
-  for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k)
-    EXPECT_EQ(ds_rd(ds_anim_slots[k].off), 0xFFFFFFFFu) << "slot " << k;
+  for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k) EXPECT_EQ(ds_rd(ds_anim_slots[k].off), 0xFFFFFFFFu) << "slot " << k;
   EXPECT_EQ(ds_car_point4.get(), 0xFFFFFFFFu);
   const auto& normal = kxgen::sample_palettes().normal;
   for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(ega_get_palette_reg(i), pal_value(normal[i])) << i;
@@ -108,7 +107,8 @@ TEST_F(Video, GfxInitSetsUpPagesColoursAndPalette) {
   // Pages 2 and 3: page 1's header with the planes at 4000h and 6000h.
   EXPECT_EQ(ds_page2.get(), PAGE2_HEADER);
   EXPECT_EQ(ds_page3.get(), PAGE3_HEADER);
-  for (auto [header, planes] : {std::pair{PAGE2_HEADER, fp_make(0xA000, 0x4000)}, {PAGE3_HEADER, fp_make(0xA000, 0x6000)}})
+  for (auto [header, planes] :
+       {std::pair{PAGE2_HEADER, fp_make(0xA000, 0x4000)}, {PAGE3_HEADER, fp_make(0xA000, 0x6000)}})
     for (uint16_t i = 0; i < BITMAP_HEADER; ++i) {
       if (i < BM_DATA || i >= BM_DATA + 4) {
         ASSERT_EQ(far_rb(header, i), far_rb(PAGE1_HEADER, i)) << i;
@@ -128,8 +128,10 @@ TEST_F(GfxInit, RefusesAnExecutableWhoseScreenHeadersDiffer) {
   } cases[] = {
       {0, 0, ""},
       {kxgen::SCREEN_HEADERS_LIN + 0, 0x41, "gfx_init: static descriptor 2e3e:0000 differs from the expected image"},
-      {kxgen::SCREEN_HEADERS_LIN + 0x30 + 47, 0x01, "gfx_init: static descriptor 2e3e:0030 differs from the expected image"},
-      {kxgen::SCREEN_HEADERS_LIN + 0x60 + 44, 40, "gfx_init: static descriptor 2e3e:0060 differs from the expected image"},
+      {kxgen::SCREEN_HEADERS_LIN + 0x30 + 47, 0x01,
+       "gfx_init: static descriptor 2e3e:0030 differs from the expected image"},
+      {kxgen::SCREEN_HEADERS_LIN + 0x60 + 44, 40,
+       "gfx_init: static descriptor 2e3e:0060 differs from the expected image"},
       {kxgen::PAGE3_HEADER_LIN + 20, 0x01, "gfx_init: static descriptor 2e68:0000 is not zero"},
   };
   for (const Case& c : cases) {
@@ -139,8 +141,9 @@ TEST_F(GfxInit, RefusesAnExecutableWhoseScreenHeadersDiffer) {
     kxgen::sample_game(img);
     if (c.lin) img.patch(c.lin, &c.value, 1);
     ASSERT_TRUE(kxgen::write_file(dir.file("KX.EXE"), kxgen::build_exe(img).bytes));
-    RunResult r = run_program(KX_PROGRAM, {"--game-dir", dir.path()},
-                              {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:44", "SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy"});
+    RunResult r =
+        run_program(KX_PROGRAM, {"--game-dir", dir.path()},
+                    {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:44", "SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy"});
     if (!*c.message) {
       EXPECT_EQ(r.exit_code, 0) << r.err;
       continue;
@@ -316,7 +319,13 @@ TEST_F(Video, RectanglesOfNoWidthDrawTheTwoEndsOfTheirLine) {
     int x, y, w, h;
     std::vector<Pixel> drawn;
   } cases[] = {
-      {"fill of width 0", false, 100, 40, 0, 3, {{99, 40, 2}, {100, 40, 2}, {99, 41, 2}, {100, 41, 2}, {99, 42, 2}, {100, 42, 2}}},
+      {"fill of width 0",
+       false,
+       100,
+       40,
+       0,
+       3,
+       {{99, 40, 2}, {100, 40, 2}, {99, 41, 2}, {100, 41, 2}, {99, 42, 2}, {100, 42, 2}}},
       {"fill at the right edge", false, 320, 60, 9, 2, {{319, 60, 2}, {0, 61, 2}, {319, 61, 2}, {0, 62, 2}}},
       {"fill of width 0 at x 0", false, 0, 80, 0, 1, {{319, 79, 2}, {0, 80, 2}}},
       {"line of width 0", true, 57, 90, 0, 1, {{56, 90, 14}, {57, 90, 14}}},
@@ -342,11 +351,11 @@ TEST_F(Video, PageCopiesTakeWholeByteColumns) {
     int x0, y0, x1, y1;
     int left, top, right, bottom;  // the copied pixels
   } cases[] = {
-      {5, 3, 6, 4, 0, 3, 7, 4},       // inside the first byte column: all of it
-      {5, 3, 10, 4, 0, 3, 15, 4},     // into the second: both
-      {-9, 0, -1, 0, 0, 0, 7, 0},     // x below 0 becomes 0
+      {5, 3, 6, 4, 0, 3, 7, 4},    // inside the first byte column: all of it
+      {5, 3, 10, 4, 0, 3, 15, 4},  // into the second: both
+      {-9, 0, -1, 0, 0, 0, 7, 0},  // x below 0 becomes 0
       {300, 190, 400, 300, 296, 190, 319, 199},
-      {16, 50, 16, 49, 0, 0, -1, -1}, // no rows
+      {16, 50, 16, 49, 0, 0, -1, -1},  // no rows
   };
   for (const Case& c : cases) {
     fill_screen(PAGE0_HEADER, 0);

@@ -57,9 +57,17 @@ TEST_F(HostTickArithmetic, DueTimesAreExactFarBeyondFourHours) {
   struct Case {
     uint64_t n;
     uint32_t div;
-  } cases[] = {{0, 16384},         {1, 16384},          {73, 16384},     {1'125'899, 16384},
-               {1'125'900, 16384}, {50'000'000, 16384}, {281'475, 65536}, {10'000'000'000, 65536},
-               {7, 1},             {3, 1193182},        {123'456'789, 12345}};
+  } cases[] = {{0, 16384},
+               {1, 16384},
+               {73, 16384},
+               {1'125'899, 16384},
+               {1'125'900, 16384},
+               {50'000'000, 16384},
+               {281'475, 65536},
+               {10'000'000'000, 65536},
+               {7, 1},
+               {3, 1193182},
+               {123'456'789, 12345}};
   for (const Case& c : cases) {
     unsigned __int128 want = (unsigned __int128)c.n * c.div * 1'000'000'000u / 1'193'182u;
     EXPECT_EQ(host_tick_offset_ns(c.n, c.div), uint64_t(want)) << c.n << " ticks of " << c.div;
@@ -145,10 +153,10 @@ TEST_F(HostTiming, BusyWaitsRunTheTicksTheyCrossInRealTime) {
   struct Case {
     uint64_t ns, timeline;
   } cases[] = {
-      {1'000, 1},             // 1.193 clocks
-      {100 * MS, 119'318},    // 7 ticks of 16384 clocks lie inside
-      {13'731'350, 16'383},   // just short of one tick's clocks: no tick
-      {13'731'351, 16'384},   // exactly one tick
+      {1'000, 1},            // 1.193 clocks
+      {100 * MS, 119'318},   // 7 ticks of 16384 clocks lie inside
+      {13'731'350, 16'383},  // just short of one tick's clocks: no tick
+      {13'731'351, 16'384},  // exactly one tick
   };
   for (const Case& c : cases) {
     SetUp();
@@ -174,8 +182,8 @@ TEST_F(HostTiming, RetraceAtTheStartOfEvery70HzFrame) {
   struct Case {
     uint64_t at;
     bool in;
-  } cases[] = {{0, true},          {1'499'998, true},        {1'499'999, false}, {frame - 1, false},
-               {frame, true},      {3 * frame + 1'000, true}, {3 * frame + 2 * MS, false}};
+  } cases[] = {{0, true},     {1'499'998, true},         {1'499'999, false},         {frame - 1, false},
+               {frame, true}, {3 * frame + 1'000, true}, {3 * frame + 2 * MS, false}};
   for (const Case& c : cases) {
     SetUp();
     host_sleep_ns(c.at);
@@ -228,8 +236,8 @@ TEST_F(HostPacing, FrameIntervalByRefreshCapAndVsync) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(host_frame_interval_ns(c.cap, c.kx_fps, c.refresh, c.vsync_requested, c.vsync_active), c.interval)
-        << "cap " << c.cap << " KX_FPS " << (c.kx_fps ? c.kx_fps : "unset") << " refresh " << c.refresh
-        << " vsync " << c.vsync_requested << c.vsync_active;
+        << "cap " << c.cap << " KX_FPS " << (c.kx_fps ? c.kx_fps : "unset") << " refresh " << c.refresh << " vsync "
+        << c.vsync_requested << c.vsync_active;
 }
 
 using HostPointer = KxTest;
@@ -240,10 +248,17 @@ TEST_F(HostPointer, GamePixelsForEveryFrameWidth) {
     int w;
     uint16_t x, y;
   } cases[] = {
-      {0, 0, 320, 0, 0},         {319, 239, 320, 319, 199}, {160, 120, 320, 160, 100}, {-5, 500, 320, 0, 199},
-      {1279, 959, 1280, 319, 199}, {640, 480, 1280, 160, 100},
+      {0, 0, 320, 0, 0},
+      {319, 239, 320, 319, 199},
+      {160, 120, 320, 160, 100},
+      {-5, 500, 320, 0, 199},
+      {1279, 959, 1280, 319, 199},
+      {640, 480, 1280, 160, 100},
       // Frames narrower than 4 pixels are still at least one pixel high.
-      {0, 0, 1, 0, 0},           {5, 5, 1, 0, 0},           {1, 1, 2, 160, 0},         {2, 0.5f, 3, 213, 50},
+      {0, 0, 1, 0, 0},
+      {5, 5, 1, 0, 0},
+      {1, 1, 2, 160, 0},
+      {2, 0.5f, 3, 213, 50},
   };
   for (const Case& c : cases) {
     uint16_t x = 0xFFFF, y = 0xFFFF;

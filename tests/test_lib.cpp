@@ -95,7 +95,7 @@ using PicUnpack = KxTest;
 
 TEST_F(PicUnpack, TokensOfTheRunLengthFormat) {
   mem_clear();
-  const uint8_t runs[32] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+  const uint8_t runs[32] = {3,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                             0x55, 0x66, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   mem_write(ds_run_table.ptr(), runs, 32);
   uint8_t codes[16] = {0x80, 0x81};  // 0x80: three 0x55; 0x81: run length 0
@@ -108,9 +108,9 @@ TEST_F(PicUnpack, TokensOfTheRunLengthFormat) {
            {{0x00, 0x04}, {0, 0, 0, 0, 0}, 100},
            {{0xFF, 0x00}, {0xFF}, 100},
            {{0x12, 0x80, 0x34}, {0x12, 0x55, 0x55, 0x55, 0x34}, 100},
-           {{0x81, 0x07}, {0x07}, 100},            // a run length of 0 writes nothing
-           {{0x07, 0x00}, {0x07}, 100},            // a run without its count byte ends the data
-           {{0x00, 0xFF, 0x09}, Bytes(6, 0), 6},   // the output stops at the destination's end
+           {{0x81, 0x07}, {0x07}, 100},           // a run length of 0 writes nothing
+           {{0x07, 0x00}, {0x07}, 100},           // a run without its count byte ends the data
+           {{0x00, 0xFF, 0x09}, Bytes(6, 0), 6},  // the output stops at the destination's end
        }) {
     mem_write(fp_make(0x2000, 0), c.in.data(), uint32_t(c.in.size()));
     mem_fill(fp_make(0x3000, 0), 0xEE, 0x200);
@@ -377,27 +377,36 @@ TEST_F(LibFiles, BrokenFilesEndWithTheirText) {
       {"no LIB1", [](const TempDir& d) { std::filesystem::remove(d.file("LIB1")); }, kMissing},
       {"no LIB2", [](const TempDir& d) { std::filesystem::remove(d.file("LIB2")); }, kMissing},
       {"counts 9 + 269", [&](const TempDir& d) { patch16(d.file("LIB2"), 0, 269); }, kDisk},
-      {"LIB1 count 10", [&](const TempDir& d) {
+      {"LIB1 count 10",
+       [&](const TempDir& d) {
          patch16(d.file("LIB1"), 0, 10);
          patch16(d.file("LIB2"), 0, 267);
-       }, kDisk},
-      {"counts adding to 277 in 16 bits", [&](const TempDir& d) {
+       },
+       kDisk},
+      {"counts adding to 277 in 16 bits",
+       [&](const TempDir& d) {
          patch16(d.file("LIB1"), 0, 0x8000);
          patch16(d.file("LIB2"), 0, 0x8115);
-       }, kDisk},
-      {"short directory", [](const TempDir& d) {
+       },
+       kDisk},
+      {"short directory",
+       [](const TempDir& d) {
          Bytes b = slurp(d.file("LIB1"));
          b.resize(2 + 30 * 5);
          write_file(d.file("LIB1"), b);
-       }, kDisk},
+       },
+       kDisk},
       {"packed size 0", [&](const TempDir& d) { patch16(d.file("LIB1"), 2 + 28, 0); }, kDisk},
-      {"packed size beyond the file", [&](const TempDir& d) { patch16(d.file("LIB1"), 2 + 30 * 2 + 28, 0x3000); }, kDisk},
-      {"last marker", [](const TempDir& d) {
+      {"packed size beyond the file", [&](const TempDir& d) { patch16(d.file("LIB1"), 2 + 30 * 2 + 28, 0x3000); },
+       kDisk},
+      {"last marker",
+       [](const TempDir& d) {
          Bytes b = slurp(d.file("LIB1"));
          uint32_t s = b[2 + 28] | b[2 + 29] << 8;
          b[2 + 30 * 9 + s] = 0;  // picture 1's trailing marker
          write_file(d.file("LIB1"), b);
-       }, kDisk},
+       },
+       kDisk},
       {"no RAD_ERED", [](const TempDir& d) { std::filesystem::remove(d.file("RAD_ERED")); },
        "message: RAD_ERED is missing.\n"},
   };
@@ -406,8 +415,8 @@ TEST_F(LibFiles, BrokenFilesEndWithTheirText) {
     ASSERT_TRUE(write_sample_folder(d.path(), {}));
     c.spoil(d);
     // Return answers each message (the insert-disk prompt asks three times).
-    RunResult r = run_program(KX_PROGRAM, {"--game-dir", d.path()},
-                              {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:1C,2:1C,3:1C,4:1C"});
+    RunResult r =
+        run_program(KX_PROGRAM, {"--game-dir", d.path()}, {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:1C,2:1C,3:1C,4:1C"});
     EXPECT_EQ(r.exit_code, 3) << c.what;
     EXPECT_EQ(r.err, c.text) << c.what;
   }

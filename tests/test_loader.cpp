@@ -59,13 +59,13 @@ TEST_P(LoaderForms, PlaceAndRelocateTheSameImage) {
   EXPECT_TRUE(std::all_of(beyond.begin(), beyond.end(), [](uint8_t b) { return b == 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packings, LoaderForms,
-    testing::Values(PackingCase{"unpacked", {Packing::none, 1}}, PackingCase{"exepack16", {Packing::exepack16, 1}},
-                    PackingCase{"exepack18", {Packing::exepack18, 1}},
-                    // skip 3: two paragraphs of 0xFF fill after the packed data
-                    PackingCase{"exepack18_skip3", {Packing::exepack18, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Packings, LoaderForms,
+                         testing::Values(PackingCase{"unpacked", {Packing::none, 1}},
+                                         PackingCase{"exepack16", {Packing::exepack16, 1}},
+                                         PackingCase{"exepack18", {Packing::exepack18, 1}},
+                                         // skip 3: two paragraphs of 0xFF fill after the packed data
+                                         PackingCase{"exepack18_skip3", {Packing::exepack18, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using Loader = KxTest;
 
@@ -93,7 +93,7 @@ TEST_F(Loader, MessageIsCutToTheBuffer) {
 class LoaderFaults : public KxTestWithParam<FaultCase> {};
 namespace kxgen {
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-}
+}  // namespace kxgen
 
 TEST_P(LoaderFaults, EndWithTheirMessageAndExitCode1) {
   TempDir dir;

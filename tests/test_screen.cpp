@@ -97,7 +97,7 @@ TEST_F(Ui, CursorSavesAndDrawsWithinTheScreensEdges) {
     int x, y;
     uint16_t saved_x, saved_w, rows;
   } cases[] = {
-      {10, 20, 8, 24, 16},   // an ordinary place
+      {10, 20, 8, 24, 16},     // an ordinary place
       {300, 50, 296, 24, 16},  // 296..319: still 24 pixels
       {305, 50, 304, 16, 16},  // 304..319
       {100, 190, 96, 24, 10},  // ten rows left
@@ -283,14 +283,12 @@ TEST_F(AnimRects, ClipMakeIntersectAndSubtract) {
     int16_t w, h, x, y;
     AnimRect want;
   } clips[] = {
-      {32, 20, 100, 50, {96, 50, 127, 69}},   // x aligned down, width kept
-      {32, 20, -12, 50, {0, 50, 15, 69}},     // 16 left of the page's edge go
-      {32, 20, 300, 190, {296, 190, 319, 199}},
-      {32, 20, 10, -5, {8, 0, 39, 14}},
-      {32, 20, 10, 250, {8, 250, 39, 249}},   // below the page: no rows
+      {32, 20, 100, 50, {96, 50, 127, 69}},  // x aligned down, width kept
+      {32, 20, -12, 50, {0, 50, 15, 69}},    // 16 left of the page's edge go
+      {32, 20, 300, 190, {296, 190, 319, 199}}, {32, 20, 10, -5, {8, 0, 39, 14}},
+      {32, 20, 10, 250, {8, 250, 39, 249}},  // below the page: no rows
   };
-  for (const Clip& c : clips)
-    EXPECT_EQ(rect_clip_make(c.w, c.h, c.x, c.y, 320, 200), c.want) << c.x << "," << c.y;
+  for (const Clip& c : clips) EXPECT_EQ(rect_clip_make(c.w, c.h, c.x, c.y, 320, 200), c.want) << c.x << "," << c.y;
 
   AnimRect out;
   EXPECT_TRUE(rect_intersect({10, 10, 50, 50}, {30, 20, 99, 40}, &out));
@@ -309,7 +307,7 @@ TEST_F(AnimRects, ClipMakeIntersectAndSubtract) {
       {{32, 0, 71, 9}, {32, 0, 71, 9}, true, false, ANIM_RECT_EMPTY},  // no move
       {{0, 5, 9, 14}, {0, 0, 9, 9}, false, true, {0, 0, 9, 4}},
       {{0, 0, 9, 9}, ANIM_RECT_EMPTY, false, false, ANIM_RECT_EMPTY},  // nothing was there
-      {ANIM_RECT_EMPTY, {0, 0, 9, 9}, true, true, {0, 0, 9, 9}},        // the sprite left
+      {ANIM_RECT_EMPTY, {0, 0, 9, 9}, true, true, {0, 0, 9, 9}},       // the sprite left
   };
   for (const Edge& e : edges) {
     EXPECT_EQ(rect_subtract_edge(e.now, e.old, &out, e.along_x), e.any);

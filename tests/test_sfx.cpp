@@ -194,9 +194,12 @@ struct EffectCase {
   void (*model)(Model&);
 };
 const EffectCase kEffects[] = {
-    {"fx_click", fx_click, model_click},       {"fx_chirp_hi", fx_chirp_hi, model_chirp_hi},
-    {"fx_chirp_lo", fx_chirp_lo, model_chirp_lo}, {"fx_clank", fx_clank, model_clank},
-    {"fx_thud", fx_thud, model_thud},          {"fx_hit", fx_hit, model_hit},
+    {"fx_click", fx_click, model_click},
+    {"fx_chirp_hi", fx_chirp_hi, model_chirp_hi},
+    {"fx_chirp_lo", fx_chirp_lo, model_chirp_lo},
+    {"fx_clank", fx_clank, model_clank},
+    {"fx_thud", fx_thud, model_thud},
+    {"fx_hit", fx_hit, model_hit},
     {"fx_crash", fx_crash, model_crash},
 };
 
@@ -258,7 +261,7 @@ TEST_F(SfxHolds, LoopCountsOfTheHoldsAndTheirZeroCases) {
     uint16_t k;
     uint32_t h60, h100, high;
   } cases[] = {
-      {3432, 804, 1340, 13}, {4, 65536, 1, 65536}, {5, 1, 1, 65536}, {2, 65536, 65536, 65536},
+      {3432, 804, 1340, 13}, {4, 65536, 1, 65536}, {5, 1, 1, 65536},           {2, 65536, 65536, 65536},
       {3, 65536, 1, 65536},  {256, 60, 100, 1},    {65535, 15359, 25599, 255},
   };
   for (const Case& c : cases) {

@@ -42,10 +42,14 @@ std::string written() {
   for (const Op& e : heard) {
     if (e.op == SpeakerOp::source) continue;
     if (!s.empty()) s += ' ';
-    if (e.op == SpeakerOp::divisor) s += "d" + std::to_string(e.value);
-    else if ((e.value & 3) == 3) s += "on";
-    else if ((e.value & 3) == 0) s += "off";
-    else s += "p" + std::to_string(e.value);
+    if (e.op == SpeakerOp::divisor)
+      s += "d" + std::to_string(e.value);
+    else if ((e.value & 3) == 3)
+      s += "on";
+    else if ((e.value & 3) == 0)
+      s += "off";
+    else
+      s += "p" + std::to_string(e.value);
   }
   return s;
 }
@@ -100,8 +104,8 @@ TEST_F(Sound, TuneTickByTick) {
   // Section 1 (repeat entry 2) plays three times, section 2 once, then the end.
   tune({0, 0, 2, 1000, 1, 0, 0, 1, 1, 2000, 0, 1, 0, 0}, {2, 0, 0});
   tune_start(2, 0);
-  EXPECT_EQ(ticks(12), (Trace{"d1000 on", "", "off", "d1000 on", "", "off", "d1000 on", "", "off", "d2000 on",
-                              "off", ""}));
+  EXPECT_EQ(ticks(12),
+            (Trace{"d1000 on", "", "off", "d1000 on", "", "off", "d1000 on", "", "off", "d2000 on", "off", ""}));
   EXPECT_EQ(Voice{MUSIC}.playing().get(), 0);
   EXPECT_EQ(Voice{MUSIC}.gate_next().get(), 1);
   EXPECT_EQ(Voice{MUSIC}.read().get(), MUSIC_TUNE);
@@ -335,8 +339,8 @@ TEST_F(SoundEngine, DivisorFollowsTheEngineSpeed) {
     int16_t rpm;
     uint16_t divisor;
   } cases[] = {
-      {0, 50000},     {100, 49991},   {1506, 47785},  {2000, 46064},  {-2000, 46064}, {5699, 18253},  {5700, 8272},
-      {5701, 18261},  {8000, 52914},  {12000, 40447}, {32767, 48018}, {-32768, 50000},
+      {0, 50000},   {100, 49991},  {1506, 47785}, {2000, 46064},  {-2000, 46064}, {5699, 18253},
+      {5700, 8272}, {5701, 18261}, {8000, 52914}, {12000, 40447}, {32767, 48018}, {-32768, 50000},
   };
   for (const Case& c : cases) EXPECT_EQ(snd_engine_divisor(c.rpm), c.divisor) << c.rpm;
 }

@@ -165,10 +165,8 @@ TEST_F(StartUpDeathTest, OutOfMemoryBeforeTheKeyboardEndsOnAKeyOrClickOfTheHost)
     bool window, close;
     int code;
   } cases[] = {
-      {"a key", "1:1C", false, false, EXIT_FATAL},
-      {"an extended key", "1:148", false, false, EXIT_FATAL},
-      {"a click", "1:l", false, false, EXIT_FATAL},
-      {"a key, with a window", "1:39", true, false, EXIT_FATAL},
+      {"a key", "1:1C", false, false, EXIT_FATAL},  {"an extended key", "1:148", false, false, EXIT_FATAL},
+      {"a click", "1:l", false, false, EXIT_FATAL}, {"a key, with a window", "1:39", true, false, EXIT_FATAL},
       {"the window closing", "", true, true, 0},
   };
   for (const Case& c : cases) {

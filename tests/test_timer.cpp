@@ -116,7 +116,8 @@ TEST_F(Timer, DemoStepsByPace) {
   struct Case {
     uint8_t pace;
     std::vector<uint32_t> at;
-  } cases[] = {{0, {128, 256}}, {1, {16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 256, 272, 288}}};
+  } cases[] = {{0, {128, 256}},
+               {1, {16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 256, 272, 288}}};
   for (const Case& c : cases) {
     demo_steps.clear();
     ds_ticks.set(0);
@@ -267,7 +268,8 @@ TEST_F(Timer, QueueOrdersByDueTickThenDescendingKey) {
       {"same tick: higher keys first", {{1, 10, 5}, {2, 10, 9}, {3, 10, 7}}, {2, 3, 1}},
       {"same tick and key: in the order scheduled", {{1, 10, 10}, {2, 10, 10}, {3, 10, 10}}, {1, 2, 3}},
       {"delay 0 goes behind the tail", {{1, 10, 10}, {2, 0, 10}}, {1, 2}},
-      {"a sixth call is dropped", {{1, 1, 10}, {2, 2, 10}, {3, 3, 10}, {4, 4, 10}, {5, 5, 10}, {6, 0, 10}},
+      {"a sixth call is dropped",
+       {{1, 1, 10}, {2, 2, 10}, {3, 3, 10}, {4, 4, 10}, {5, 5, 10}, {6, 0, 10}},
        {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {

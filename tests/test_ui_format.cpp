@@ -40,7 +40,7 @@ TEST_F(UiFormat, TheGamesConversions) {
     std::string want;
   } cases[] = {
       {"$%d", {fmt_num(250)}, "$250"},
-      {"%d", {fmt_num(0xFFFF)}, "-1"},               // an int is 16 bits
+      {"%d", {fmt_num(0xFFFF)}, "-1"},  // an int is 16 bits
       {"%d", {fmt_num(70000)}, "4464"},
       {"%u", {fmt_num(-1)}, "65535"},
       {"%i", {fmt_num(-32768)}, "-32768"},
@@ -71,8 +71,8 @@ TEST_F(UiFormat, HostileFormatStrings) {
       {"%n%p%f%e%g%o", {fmt_num(1)}, "%n%p%f%e%g%o"},  // conversions the game does not use
       {"%s", {}, "%s"},                                // no argument
       {"%d and %d", {fmt_num(5)}, "5 and %d"},
-      {"%s %d", {fmt_num(5)}, "%s 5"},                 // a number is no text
-      {"%d", {fmt_ds(TEXT)}, "%d"},                    // and a text no number
+      {"%s %d", {fmt_num(5)}, "%s 5"},  // a number is no text
+      {"%d", {fmt_ds(TEXT)}, "%d"},     // and a text no number
       {"%*d", {fmt_num(5), fmt_num(6)}, "%*d"},
       {"%ls %lc", {fmt_ds(TEXT), fmt_num(65)}, "%ls %lc"},
       {"%", {fmt_num(1)}, "%"},

@@ -32,7 +32,7 @@ constexpr int ROW_X = 72, ROW_Y = 52, ROW_STEP = 10, ROW_W = 112, FG = 15, FILL 
 // alternative text); wear values; built on the DOS program's stack.
 constexpr uint16_t ENTRIES = 0xF800, VALUES = 0xF840, ALTS = 0xF860;
 constexpr int M = 9;
-const char* const kNames[M] = {"ZEPHYRA 58", "KORV 440", "STRATA GT", "VOLANTE 6", "MARLO SPORT",
+const char* const kNames[M] = {"ZEPHYRA 58", "KORV 440", "STRATA GT",  "VOLANTE 6", "MARLO SPORT",
                                "TURBINA 59", "ORLOV V8", "PELICAN 2D", "DRIVER"};
 
 void make_list(int16_t count = M) {
@@ -260,7 +260,7 @@ TEST_F(Numbers, AreReadFromText) {
     const char* text;
     int16_t value;
   } cases[] = {
-      {"-12", -12}, {" +7", 7}, {"\t 42abc", 42}, {"no digits", 0}, {"", 0},   {"--5", 0},
+      {"-12", -12}, {" +7", 7},   {"\t 42abc", 42},  {"no digits", 0},   {"", 0},    {"--5", 0},
       {"+", 0},     {"65536", 0}, {"40000", -25536}, {"-32768", -32768}, {"007", 7}, {"1 2", 1},
   };
   for (const Case& c : cases) {

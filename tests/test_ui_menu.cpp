@@ -219,18 +219,14 @@ TEST_F(Ui, HitTestAndTheRegionItsAnswerHolds) {
     uint16_t id;
     int16_t x0, x1, y0, y1;  // the cache afterwards
   } cases[] = {
-      {30, 25, 1, 10, 60, 20, 30},
-      {30, 17, 1, 10, 60, 20, 30},     // three pixels generous at the top
-      {30, 30, 0, 0, 70, 30, 199},     // the bottom row is outside
-      {100, 35, 2, 80, 120, 30, 40},   // inside the group
-      {100, 55, 0, 60, 130, 40, 199},   // the hotspot that is never hit
-      {150, 75, 3, 130, 190, 70, 80},
-      {250, 30, 4, 210, 300, 20, 40},
-      {5, 50, 0, 0, 10, 0, 199},       // left of everything
-      {65, 50, 0, 60, 70, 0, 199},
-      {205, 50, 0, 200, 210, 0, 199},  // right of the group, which is skipped
-      {150, 90, 0, 120, 210, 80, 199},
-      {150, 110, 0, 60, 210, 100, 199},  // below the group: skipped
+      {30, 25, 1, 10, 60, 20, 30},     {30, 17, 1, 10, 60, 20, 30},  // three pixels generous at the top
+      {30, 30, 0, 0, 70, 30, 199},                                   // the bottom row is outside
+      {100, 35, 2, 80, 120, 30, 40},                                 // inside the group
+      {100, 55, 0, 60, 130, 40, 199},                                // the hotspot that is never hit
+      {150, 75, 3, 130, 190, 70, 80},  {250, 30, 4, 210, 300, 20, 40},
+      {5, 50, 0, 0, 10, 0, 199},                                          // left of everything
+      {65, 50, 0, 60, 70, 0, 199},     {205, 50, 0, 200, 210, 0, 199},    // right of the group, which is skipped
+      {150, 90, 0, 120, 210, 80, 199}, {150, 110, 0, 60, 210, 100, 199},  // below the group: skipped
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hotspot_at(c.x, c.y), c.id) << c.x << "," << c.y;
@@ -282,7 +278,12 @@ TEST_F(Ui, TheHintShowsAgainOnceTheLastHitIsForgotten) {
     bool shown;
   } cases[] = {
       {"the pointer moved within the button", [] {}, "m170.62", false},
-      {"the screen opened again", [] { ui_pop(0); ui_push(1); }, "m171.62", true},
+      {"the screen opened again",
+       [] {
+         ui_pop(0);
+         ui_push(1);
+       },
+       "m171.62", true},
       {"pending clicks cleared", [] { click_clear(); }, "m170.62", true},
       {"the same screen, pointer still", [] {}, "m170.62", false},
   };

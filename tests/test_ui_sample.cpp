@@ -105,12 +105,12 @@ TEST_F(Video, TheToolkitsSampleScreenDrivenByKeysAndClicks) {
   // The menu's buttons are 104 x 10 at x 108, from y 40 every 16 rows:
   // MUSIC, MESSAGE, LIST, NAME, NUMBER, BALLOON, ANIMATE, QUIT.
   const std::string keys =
-      "1:c160.61,2:1C,"                   // the message dialog, closed by Return
-      "3:c160.77,4:50,4.5:c100.65,5:1C,"  // the list: down one, the second row, Return takes it
+      "1:c160.61,2:1C,"                         // the message dialog, closed by Return
+      "3:c160.77,4:50,4.5:c100.65,5:1C,"        // the list: down one, the second row, Return takes it
       "6:c160.93,6.5:1E,6.7:2E,6.9:12,7.5:1C,"  // the name: A, C, E, Return
-      "8:c160.109,8.5:03,8.7:06,9:1C,"    // the number: 2, 5, Return
-      "10:c160.125,11:c10.10,"            // the balloon, gone with a click
-      "12:c160.141,13.5:c160.157";        // the lamp blinks; QUIT
+      "8:c160.109,8.5:03,8.7:06,9:1C,"          // the number: 2, 5, Return
+      "10:c160.125,11:c10.10,"                  // the balloon, gone with a click
+      "12:c160.141,13.5:c160.157";              // the lamp blinks; QUIT
   RunResult r = run_program(KX_PROGRAM, {"--game-dir", game.path()},
                             {"KX_DEBUG_UI=1", "KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(),
                              "KX_SNAPSHOT_MS=1", "KX_KEYS=" + keys});
@@ -159,9 +159,9 @@ TEST_F(Video, TheHintUnderThePointerShowsAgainWhenTheMenuComesBack) {
   TempDir game, snaps;
   ASSERT_TRUE(kxgen::write_sample_folder(game.path(), {}));
   const std::string keys =
-      "1:c160.77,"              // LIST
-      "2:m150.57,3:01,"         // onto the first row; Escape leaves the list
-      "4:m151.57,5:c160.157";   // a nudge on MESSAGE; QUIT
+      "1:c160.77,"             // LIST
+      "2:m150.57,3:01,"        // onto the first row; Escape leaves the list
+      "4:m151.57,5:c160.157";  // a nudge on MESSAGE; QUIT
   RunResult r = run_program(KX_PROGRAM, {"--game-dir", game.path()},
                             {"KX_DEBUG_UI=1", "KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(),
                              "KX_SNAPSHOT_MS=1", "KX_KEYS=" + keys});

@@ -17,7 +17,6 @@
 #include "sound/sound.h"
 #include "ui/ui_debug.h"
 
-
 void demo_step() {}
 void race_phys_step() {}
 

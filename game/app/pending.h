@@ -6,7 +6,6 @@
 
 #include "machine/mem.h"
 
-
 // The game modules' hooks.
 void demo_step();
 void race_phys_step();

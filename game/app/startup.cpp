@@ -55,8 +55,9 @@ int to_int(const char* s) {
 }
 
 bool is_value_option(const char* a) {
-  static const char* const kOptions[] = {"--game-dir", "--scale", "--keys", "--music-volume", "--sfx-volume",
-                                         "--res-scale", "--aa", "--motion-delay", "--town", "--fps", "--vsync"};
+  static const char* const kOptions[] = {"--game-dir",   "--scale",     "--keys", "--music-volume",
+                                         "--sfx-volume", "--res-scale", "--aa",   "--motion-delay",
+                                         "--town",       "--fps",       "--vsync"};
   for (const char* o : kOptions)
     if (std::strcmp(a, o) == 0) return true;
   return false;

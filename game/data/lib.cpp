@@ -43,8 +43,7 @@ void lib_open_all(uint16_t, uint16_t open_type) {
   ds_wb(name2, ds_rb(name1));
   if (dos_open(ds_ptr(name2), 0, &h) != DOS_OK) lib_fail(ds_text_lib_missing);
   ds_lib2_handle.set(h);
-  if (dos_read(h, ds_lib2_count.ptr(), 2, &n) != DOS_OK || n != 2 || !counts_fit())
-    lib_fail(ds_text_disk_error);
+  if (dos_read(h, ds_lib2_count.ptr(), 2, &n) != DOS_OK || n != 2 || !counts_fit()) lib_fail(ds_text_disk_error);
 }
 
 void lib_select(uint16_t picture) {

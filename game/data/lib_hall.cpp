@@ -37,7 +37,8 @@ void rad_ered_load() {
 }
 
 void hall_scramble() {
-  for (uint16_t i = 0; i < ds_hall_table.size; ++i) ds_wb(uint16_t(ds_hall_table.off + i), ds_rb(uint16_t(ds_hall_table.off + i)) | HALL_SCRAMBLE);
+  for (uint16_t i = 0; i < ds_hall_table.size; ++i)
+    ds_wb(uint16_t(ds_hall_table.off + i), ds_rb(uint16_t(ds_hall_table.off + i)) | HALL_SCRAMBLE);
 }
 
 void hall_unscramble() {

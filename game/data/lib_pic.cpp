@@ -82,8 +82,8 @@ farptr pic_decode(uint16_t picture, farptr bitmap) {
     }
   }
   if (ds_pic_reinit.get())
-    bitmap_alloc(far_rw(slot, PIC_WIDTH), far_rw(slot, PIC_HEIGHT), far_rb(slot, PIC_PLANES),
-                 far_rb(bitmap, BM_FLAGS), bitmap);
+    bitmap_alloc(far_rw(slot, PIC_WIDTH), far_rw(slot, PIC_HEIGHT), far_rb(slot, PIC_PLANES), far_rb(bitmap, BM_FLAGS),
+                 bitmap);
   uint8_t codes[16];
   for (uint16_t i = 0; i < 16; ++i) codes[i] = far_rb(slot, uint16_t(PIC_CODES + i));
   uint8_t bank = far_rb(slot, PIC_BANK);

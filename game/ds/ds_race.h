@@ -12,10 +12,10 @@ inline constexpr DsVar<uint16_t> ds_race_hold{0x0286};      // nonzero holds the
 inline constexpr DsVar<uint8_t> ds_race_running{0x8ACA};    // a race (not a town drive) runs
 // DS offset of the status label's text, shown in screen mode 3 while a race runs.
 inline constexpr DsVar<uint16_t> ds_race_label{0x49DE};
-inline constexpr DsVar<uint16_t> ds_race_kind{0x7EC0};      // 0 drag race, 1 road race
+inline constexpr DsVar<uint16_t> ds_race_kind{0x7EC0};  // 0 drag race, 1 road race
 inline constexpr DsVar<uint16_t> ds_bet_kind{0x79A2};
 inline constexpr DsVar<uint16_t> ds_bet_amount{0x79A4};
-inline constexpr DsVar<uint16_t> ds_bet_answer{0x8278};     // last answer of the bet dialog (1: for nothing)
+inline constexpr DsVar<uint16_t> ds_bet_answer{0x8278};  // last answer of the bet dialog (1: for nothing)
 
 // A car physics record: the player's and the opponent's.
 struct PhysRec : DsRecord<194> {

@@ -7,16 +7,16 @@
 #include "machine/mem.h"
 
 // ---- The switches and the speaker gate -------------------------------------------------
-inline constexpr DsVar<uint8_t> ds_speaker_gate{0x47CF};     // the speaker gate is on (port 0x61 bits 0-1)
-inline constexpr DsVar<uint16_t> ds_music_on{0x58D0};        // the player's music switch
-inline constexpr DsVar<uint16_t> ds_current_voice{0x58D2};   // DS offset of the voice the timer ticks
+inline constexpr DsVar<uint8_t> ds_speaker_gate{0x47CF};    // the speaker gate is on (port 0x61 bits 0-1)
+inline constexpr DsVar<uint16_t> ds_music_on{0x58D0};       // the player's music switch
+inline constexpr DsVar<uint16_t> ds_current_voice{0x58D2};  // DS offset of the voice the timer ticks
 // Who has the speaker: the music voice, or the effect voice or the ignition
 // tone (the music key works only for the music voice).
 inline constexpr DsVar<uint16_t> ds_speaker_owner{0x58D4};
 inline constexpr uint16_t OWNER_MUSIC = 1, OWNER_EFFECT = 2;
 inline constexpr DsVar<uint16_t> ds_saved_music_on{0x58D6};  // while a loop noise forces the music on
 inline constexpr uint16_t NOTHING_SAVED = 0xFFFF;
-inline constexpr DsVar<uint16_t> ds_music_muted{0x58D8};     // 1: music_mute switched the music off
+inline constexpr DsVar<uint16_t> ds_music_muted{0x58D8};  // 1: music_mute switched the music off
 
 // ---- The voices ------------------------------------------------------------------------------
 // A voice (28 bytes); the far pointers are stored offset first.
@@ -26,12 +26,12 @@ struct Voice : DsRecord<28> {
   constexpr DsVar<uint16_t> wait() const { return field<uint16_t>(2); }     // ticks before the next pair
   constexpr DsVar<uint16_t> marks() const { return field<uint16_t>(4); }    // markers passed in this section
   constexpr DsVar<uint8_t> playing() const { return field<uint8_t>(6); }
-  constexpr DsVar<uint8_t> gate_next() const { return field<uint8_t>(7); }  // the gate goes on with the next note
-  constexpr DsVar<farptr> start() const { return field<farptr>(8); }        // the tune's start
-  constexpr DsVar<farptr> loop() const { return field<farptr>(12); }        // the current section's start
-  constexpr DsVar<farptr> read() const { return field<farptr>(16); }        // the next pair
-  constexpr DsVar<uint16_t> repeat_first() const { return field<uint16_t>(20); }   // DS offsets into the
-  constexpr DsVar<uint16_t> repeat() const { return field<uint16_t>(22); }         // repeat table
+  constexpr DsVar<uint8_t> gate_next() const { return field<uint8_t>(7); }        // the gate goes on with the next note
+  constexpr DsVar<farptr> start() const { return field<farptr>(8); }              // the tune's start
+  constexpr DsVar<farptr> loop() const { return field<farptr>(12); }              // the current section's start
+  constexpr DsVar<farptr> read() const { return field<farptr>(16); }              // the next pair
+  constexpr DsVar<uint16_t> repeat_first() const { return field<uint16_t>(20); }  // DS offsets into the
+  constexpr DsVar<uint16_t> repeat() const { return field<uint16_t>(22); }        // repeat table
   constexpr DsVar<uint16_t> vibrato_first() const { return field<uint16_t>(24); }  // and into the
   constexpr DsVar<uint16_t> vibrato() const { return field<uint16_t>(26); }        // vibrato list
 };
@@ -67,10 +67,10 @@ struct VibratoRec : DsRecord<10> {
 inline constexpr DsTable<VibratoRec, 5> ds_vibrato_records{0x5826};
 inline constexpr DsArray<int16_t, 3 * 8> ds_vibrato_offsets{0x57F6};
 inline constexpr DsVar<uint16_t> ds_vibrato_on{0x72EC};
-inline constexpr DsVar<uint16_t> ds_vibrato_record{0x82C4};  // DS offset of the current record
-inline constexpr DsVar<uint16_t> ds_vibrato_wait{0x06E2};    // ticks until the next step
-inline constexpr DsVar<uint16_t> ds_vibrato_depth{0x6C52};   // in divisor units
-inline constexpr DsVar<uint16_t> ds_vibrato_divisor{0x6C54}; // the last divisor it set
+inline constexpr DsVar<uint16_t> ds_vibrato_record{0x82C4};   // DS offset of the current record
+inline constexpr DsVar<uint16_t> ds_vibrato_wait{0x06E2};     // ticks until the next step
+inline constexpr DsVar<uint16_t> ds_vibrato_depth{0x6C52};    // in divisor units
+inline constexpr DsVar<uint16_t> ds_vibrato_divisor{0x6C54};  // the last divisor it set
 
 // ---- The music menu entry ----------------------------------------------------------------------
 // 18 entries of 18 bytes; the one whose second word is the music command
@@ -82,11 +82,11 @@ inline constexpr DsArray<uint16_t, 2> ds_music_texts{0x2BA9};  // music on, musi
 inline constexpr DsVar<uint16_t> ds_music_text_spare{0x0728};  // gets the text when no entry matches
 
 // ---- The race sound ----------------------------------------------------------------------------
-inline constexpr DsVar<uint16_t> ds_squeal_on{0x58DA};        // tyre squeal
+inline constexpr DsVar<uint16_t> ds_squeal_on{0x58DA};  // tyre squeal
 inline constexpr DsVar<uint16_t> ds_siren_on{0x58DC};
-inline constexpr DsVar<uint16_t> ds_rough_ground{0x5E0E};     // set by the road-edge test; the tyres squeal too
+inline constexpr DsVar<uint16_t> ds_rough_ground{0x5E0E};  // set by the road-edge test; the tyres squeal too
 inline constexpr DsVar<uint16_t> ds_siren_phase{0x06E4};
-inline constexpr DsVar<uint8_t> ds_race_sound_toggle{0x06EA}; // flips on every even sub-tick
+inline constexpr DsVar<uint8_t> ds_race_sound_toggle{0x06EA};  // flips on every even sub-tick
 // A garage animation drives a car with its engine sound (with the race step held).
 inline constexpr DsVar<uint16_t> ds_car_anim_engine{0x5A0E};
 

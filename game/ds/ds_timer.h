@@ -13,17 +13,17 @@ inline constexpr DsVar<uint16_t> ds_video_mode_set{0x0048};  // the game's video
 inline constexpr DsVar<uint16_t> ds_mouse_allowed{0x0262};   // 0 with the "nomouse" switch
 inline constexpr DsVar<uint16_t> ds_timer_installed{0x0044};
 inline constexpr DsVar<uint16_t> ds_input_installed{0x05E0};
-inline constexpr DsVar<uint32_t> ds_ticks{0x05F8};        // +1 every tick: the game's main clock
-inline constexpr DsVar<uint32_t> ds_slow_ticks{0x0600};   // +1 every fourth tick (18.2 a second)
-inline constexpr DsVar<uint8_t> ds_prescaler{0x0608};     // counts 3, 2, 1, 0
+inline constexpr DsVar<uint32_t> ds_ticks{0x05F8};       // +1 every tick: the game's main clock
+inline constexpr DsVar<uint32_t> ds_slow_ticks{0x0600};  // +1 every fourth tick (18.2 a second)
+inline constexpr DsVar<uint8_t> ds_prescaler{0x0608};    // counts 3, 2, 1, 0
 inline constexpr DsVar<uint8_t> ds_race_tick_phase{0x0609};
 inline constexpr DsVar<uint16_t> ds_race_timer_060a{0x060A};  // cleared when a race starts
-inline constexpr DsVar<uint16_t> ds_demo_mode{0x0610};    // nonzero: the game plays itself; 99: ended by Escape
-inline constexpr DsBytes<0x3A> ds_text_demo_end{0x0614};  // shown when a demo ends
-inline constexpr DsVar<uint8_t> ds_demo_pace{0x06A6};     // 0: demo step every 128 ticks, else every 16
-inline constexpr DsVar<uint16_t> ds_demo_target_x{0x06AE};  // demo pointer target (both 0: none)
+inline constexpr DsVar<uint16_t> ds_demo_mode{0x0610};        // nonzero: the game plays itself; 99: ended by Escape
+inline constexpr DsBytes<0x3A> ds_text_demo_end{0x0614};      // shown when a demo ends
+inline constexpr DsVar<uint8_t> ds_demo_pace{0x06A6};         // 0: demo step every 128 ticks, else every 16
+inline constexpr DsVar<uint16_t> ds_demo_target_x{0x06AE};    // demo pointer target (both 0: none)
 inline constexpr DsVar<uint16_t> ds_demo_target_y{0x06B0};
-inline constexpr DsVar<uint8_t> ds_pointer_guard{0x06E0};   // the pointer movement is running
+inline constexpr DsVar<uint8_t> ds_pointer_guard{0x06E0};  // the pointer movement is running
 inline constexpr DsVar<farptr> ds_saved_timer_vector{0x7AAA};
 // Set to 10, 2, 5, 5 at installation; the first is the ordering key of
 // scheduled animation calls, the others belong to the game modules.

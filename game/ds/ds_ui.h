@@ -32,16 +32,26 @@ inline constexpr uint16_t UI_RECORD_SIZE = UiRec::size;
 constexpr uint16_t ui_record(int16_t k) { return ds_ui_records[uint32_t(int32_t(k))].off; }
 // Record types that draw something or mean something to the toolkit.
 enum UiType : int16_t {
-  UI_SCREEN_REMEMBERED = 3, UI_BOX = 4, UI_TEXT_AT = 5, UI_TEXT_CENTRED = 6, UI_EDIT_LEFT = 7, UI_ITEM = 8,
-  UI_BUTTON = 10, UI_GROUP = 12, UI_COUNTED = 13, UI_HOTSPOT_NEVER = 14, UI_HOTSPOT_FIRST = 10, UI_TYPE_LAST = 14,
+  UI_SCREEN_REMEMBERED = 3,
+  UI_BOX = 4,
+  UI_TEXT_AT = 5,
+  UI_TEXT_CENTRED = 6,
+  UI_EDIT_LEFT = 7,
+  UI_ITEM = 8,
+  UI_BUTTON = 10,
+  UI_GROUP = 12,
+  UI_COUNTED = 13,
+  UI_HOTSPOT_NEVER = 14,
+  UI_HOTSPOT_FIRST = 10,
+  UI_TYPE_LAST = 14,
 };
 // The text pool of the UI records: a record's text (a hotspot's hint) is at this + its word 4.
 inline constexpr uint16_t UI_TEXT_POOL = 0x239E;
 inline constexpr DsArray<int16_t, 42> ds_ui_screens{0x2BAD};  // root record of each screen
 inline constexpr int UI_STACK_MAX = 4;
 inline constexpr DsArray<uint16_t, UI_STACK_MAX> ds_ui_stack{0x8B86};
-inline constexpr DsVar<uint16_t> ds_ui_open{0x8EFE};          // the open screen, 0 for none
-inline constexpr DsVar<uint16_t> ds_ui_whole{0x07A8};         // FFFFh while a whole screen is drawn
+inline constexpr DsVar<uint16_t> ds_ui_open{0x8EFE};           // the open screen, 0 for none
+inline constexpr DsVar<uint16_t> ds_ui_whole{0x07A8};          // FFFFh while a whole screen is drawn
 inline constexpr DsArray<int16_t, 4> ds_ui_drawn_box{0x6C56};  // least left, top, greatest right, bottom
 // The screen stack's depth (0-4); while a screen is open the input loop also
 // reads it as "the hotspot cache holds": the region in which the last answer
@@ -54,11 +64,11 @@ inline constexpr DsVar<int16_t> ds_hotspot_bottom{0x8B96};
 inline constexpr DsVar<uint16_t> ds_hotspot_record{0x8BA8};  // DS offset of the last hotspot hit
 inline constexpr DsVar<uint16_t> ds_hotspot_id{0x8BAA};      // its identifier, the last answer
 inline constexpr DsVar<int16_t> ds_ui_root_text{0x8BAC};
-inline constexpr DsVar<uint8_t> ds_ui_no_selection{0x8B98};   // the root is of type 3
-inline constexpr DsVar<uint16_t> ds_ui_counted_first{0x8B9A}; // the first record of type 13
+inline constexpr DsVar<uint8_t> ds_ui_no_selection{0x8B98};    // the root is of type 3
+inline constexpr DsVar<uint16_t> ds_ui_counted_first{0x8B9A};  // the first record of type 13
 inline constexpr DsVar<uint16_t> ds_ui_counted{0x8B9C};
-inline constexpr DsVar<uint16_t> ds_ui_edit_line{0x8BA2};     // the first item record (types 7, 8)
-inline constexpr DsVar<uint8_t> ds_ui_edit_left{0x8BA4};      // that record is of type 7
+inline constexpr DsVar<uint16_t> ds_ui_edit_line{0x8BA2};  // the first item record (types 7, 8)
+inline constexpr DsVar<uint8_t> ds_ui_edit_left{0x8BA4};   // that record is of type 7
 inline constexpr DsVar<uint16_t> ds_first_hotspot{0x8BA6};
 
 // ---- Messages and balloons ------------------------------------------------------
@@ -81,12 +91,12 @@ struct MsgStyle : DsRecord<18> {
 inline constexpr DsTable<MsgStyle, 4> ds_msg_styles{0x04B2};
 inline constexpr DsVar<farptr> ds_balloon_bg{0x04FA};       // what lies under the balloon shown
 inline constexpr DsVar<uint16_t> ds_balloon_style{0x6C40};  // DS offset of its style record
-inline constexpr DsBytes<31> ds_message_text{0x291F};  // up to the alarm text
-inline constexpr DsBytes<41> ds_alarm_text{0x293E};    // up to its second line
+inline constexpr DsBytes<31> ds_message_text{0x291F};       // up to the alarm text
+inline constexpr DsBytes<41> ds_alarm_text{0x293E};         // up to its second line
 inline constexpr DsBytes<26> ds_alarm_line2{0x2967};
 inline constexpr DsBytes<26> ds_alarm_line2_source{0x0490};
-inline constexpr DsBytes<2> ds_alarm_prefix{0x04AA};    // written before the text without graphics
-inline constexpr DsBytes<16> ds_alarm_palette{0x04AC};  // loaded when the screen is cleared first
+inline constexpr DsBytes<2> ds_alarm_prefix{0x04AA};      // written before the text without graphics
+inline constexpr DsBytes<16> ds_alarm_palette{0x04AC};    // loaded when the screen is cleared first
 inline constexpr DsVar<uint16_t> ds_alarm_clear{0x58EE};  // nonzero: clear the screen first
 inline constexpr DsVar<uint8_t> ds_alarm_near{0x824A};    // nonzero: the dialog moves down 5 rows, else 80
 
@@ -95,8 +105,8 @@ inline constexpr DsVar<int16_t> ds_list_selected{0x8BA0};
 inline constexpr DsVar<uint16_t> ds_list_entries{0x8B9E};  // DS offset of the entries array
 // The percentage text: digits from DS:0x07AB, then '%'; it runs from DS:0x07AA.
 inline constexpr DsBytes<12> ds_percent_text{0x07AA};
-inline constexpr DsBytes<8> ds_wear_zero_text{0x07B6};    // shown for a value of 0
-inline constexpr DsVar<uint16_t> ds_digits_only{0x09F2};   // text entry takes digits only
+inline constexpr DsBytes<8> ds_wear_zero_text{0x07B6};        // shown for a value of 0
+inline constexpr DsVar<uint16_t> ds_digits_only{0x09F2};      // text entry takes digits only
 inline constexpr DsVar<uint16_t> ds_entry_flag_290c{0x290C};  // cleared while an entry runs
 // The text a number is typed into (on the DOS program's stack).
 inline constexpr DsBytes<24> ds_number_entry{0xFE60};
@@ -129,8 +139,17 @@ struct AnimCommand : DsRecord<6> {
 inline constexpr DsTable<AnimCommand, 44> ds_anim_commands{0x58F0};
 inline constexpr DsArray<int16_t, 9> ds_anim_starts{0x59F8};  // animations 0-8: index of the first command
 enum AnimOpcode : uint8_t {
-  OP_BLIT = 2, OP_BLIT_MASKED = 4, OP_COUNTDOWN = 5, OP_STOP = 6, OP_JUMP = 7, OP_PICTURE = 8, OP_PLACE = 9,
-  OP_SIZE = 10, OP_WAIT = 11, OP_SHOW = 12, OP_TILE = 13,
+  OP_BLIT = 2,
+  OP_BLIT_MASKED = 4,
+  OP_COUNTDOWN = 5,
+  OP_STOP = 6,
+  OP_JUMP = 7,
+  OP_PICTURE = 8,
+  OP_PLACE = 9,
+  OP_SIZE = 10,
+  OP_WAIT = 11,
+  OP_SHOW = 12,
+  OP_TILE = 13,
 };
 // The interpreter's registers.
 inline constexpr DsVar<uint16_t> ds_anim_command{0x6C38};

@@ -19,10 +19,10 @@ inline constexpr DsVar<uint32_t> ds_gfx_8232{0x8232};         // cleared by gfx_
 inline constexpr DsArray<farptr, 2> ds_page_ptrs{0x7316};     // the shown and drawing page at gfx_init
 inline constexpr DsVar<farptr> ds_page2{0x731E};              // headers of pages 2 and 3
 inline constexpr DsVar<farptr> ds_page3{0x7322};
-inline constexpr DsVar<farptr> ds_saved_draw_page{0x02E6};    // kept by the screen modes
+inline constexpr DsVar<farptr> ds_saved_draw_page{0x02E6};  // kept by the screen modes
 inline constexpr DsVar<farptr> ds_saved_shown_page{0x02EA};
-inline constexpr DsVar<uint16_t> ds_screen_mode0{0x004C};     // set by screen mode 0
-inline constexpr DsVar<uint16_t> ds_settings_block{0x787E};   // DS offset of the colour schemes
+inline constexpr DsVar<uint16_t> ds_screen_mode0{0x004C};    // set by screen mode 0
+inline constexpr DsVar<uint16_t> ds_settings_block{0x787E};  // DS offset of the colour schemes
 inline constexpr uint16_t SCHEME_BYTES = 5;
 
 // ---- Current colours, palettes and fonts -------------------------------------
@@ -33,11 +33,11 @@ inline constexpr DsVar<uint8_t> ds_line_colour{0x8245};
 inline constexpr DsVar<uint8_t> ds_frame_style{0x8246};
 inline constexpr DsBytes<17> ds_palette_start{0x0440};  // the normal palette's shadow, then one more byte
 inline constexpr DsBytes<16> ds_palette_dark{0x0452};
-inline constexpr DsBytes<17> ds_palette_alt{0x0462};    // exchanged with the shadow by pal_shadow_swap
+inline constexpr DsBytes<17> ds_palette_alt{0x0462};  // exchanged with the shadow by pal_shadow_swap
 inline constexpr DsVar<uint8_t> ds_overscan{0x8248};
 inline constexpr DsVar<uint8_t> ds_palette_normal{0x8249};  // 1 while the normal palette is loaded
 inline constexpr uint16_t PALETTE_SHADOW_BYTES = 17;
-inline constexpr DsVar<farptr> ds_font_ptr{0x6918};  // the font as text widths measure it
+inline constexpr DsVar<farptr> ds_font_ptr{0x6918};    // the font as text widths measure it
 inline constexpr DsVar<uint16_t> ds_font_seg{0x6A2A};  // glyphs of characters 32..122 at offset 0
 // The x just after the last text drawn, and its y.
 inline constexpr DsVar<int16_t> ds_text_end_x{0x824C};
@@ -77,15 +77,15 @@ inline constexpr DsArray<int16_t, 48> ds_rect_ring{0xFF00};
 // The animation record and the records it names, all at DS offsets.
 struct SpriteAnim : DsRecord<22> {
   using DsRecord::DsRecord;
-  constexpr DsVar<uint16_t> slot() const { return field<uint16_t>(0); }         // the current frame slot
-  constexpr DsVar<farptr> background() const { return field<farptr>(2); }       // the clean page's header
-  constexpr DsVar<farptr> scene() const { return field<farptr>(6); }            // with a mask plane
-  constexpr DsVar<uint16_t> overlay1() const { return field<uint16_t>(10); }    // rectangles in front, 0 none
+  constexpr DsVar<uint16_t> slot() const { return field<uint16_t>(0); }       // the current frame slot
+  constexpr DsVar<farptr> background() const { return field<farptr>(2); }     // the clean page's header
+  constexpr DsVar<farptr> scene() const { return field<farptr>(6); }          // with a mask plane
+  constexpr DsVar<uint16_t> overlay1() const { return field<uint16_t>(10); }  // rectangles in front, 0 none
   constexpr DsVar<uint16_t> overlay2() const { return field<uint16_t>(12); }
   constexpr DsVar<int16_t> x() const { return field<int16_t>(14); }
   constexpr DsVar<int16_t> y() const { return field<int16_t>(16); }
-  constexpr DsVar<uint16_t> step() const { return field<uint16_t>(18); }        // the current step entry
-  constexpr DsVar<uint16_t> page() const { return field<uint16_t>(20); }        // the current page record
+  constexpr DsVar<uint16_t> step() const { return field<uint16_t>(18); }  // the current step entry
+  constexpr DsVar<uint16_t> page() const { return field<uint16_t>(20); }  // the current page record
 };
 // A frame slot: the frame's bitmap, an optional bottom record, then the
 // next-frame slots indexed by speed.
@@ -119,7 +119,7 @@ struct AnimStep : DsRecord<4> {
 };
 
 // ---- Blits ----------------------------------------------------------------------
-inline constexpr DsVar<farptr> ds_last_picture{0x70A8};      // header of the last picture pic_blit_at drew
+inline constexpr DsVar<farptr> ds_last_picture{0x70A8};          // header of the last picture pic_blit_at drew
 inline constexpr DsVar<uint8_t> ds_composite_keep_mask{0x5AA6};  // set: compositing leaves the mask alone
 // The sliding sprite's overlay (a bitmap drawn over the band each frame in
 // two-page mode) and its blit rectangle.
@@ -128,7 +128,7 @@ inline constexpr DsArray<int16_t, 6> ds_slide_overlay_rect{0x70AC};
 // Rows at the bottom of a car picture that a scene hides (the sprite animation leaves them out).
 inline constexpr DsVar<int16_t> ds_hidden_rows{0x02D0};
 inline constexpr DsArray<int16_t, 12> ds_scene6_spans{0x539A};  // six spans (x, width) of scene 6
-inline constexpr uint16_t SLIDE_SAVE_OFFSET = 0x2AF0;             // the band's save area past the page start
+inline constexpr uint16_t SLIDE_SAVE_OFFSET = 0x2AF0;           // the band's save area past the page start
 // The view the screen animations tile into: a bitmap placed on the screen.
 inline constexpr DsVar<farptr> ds_view_bitmap{0x825A};
 inline constexpr DsVar<uint16_t> ds_view_x{0x825E};

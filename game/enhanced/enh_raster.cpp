@@ -72,8 +72,8 @@ static_assert(sizeof(Cmd) == 152);
 
 Cmd cmd_list[ENH_MAX_COMMANDS];
 int cmd_count = 0;
-bool cmd_dropped = false;   // a command of this scene found the list full
-bool full_reported = false; // the message goes out once per run
+bool cmd_dropped = false;    // a command of this scene found the list full
+bool full_reported = false;  // the message goes out once per run
 
 // ---- Settings, buffer, sky source, colour tables ------------------------------------
 
@@ -193,9 +193,9 @@ struct FrameCtx {
   int rows = 0;  // classic row limit of the resolve
   int workers = 1;
   bool draw = true, resolve = true;
-  v4f lin[256];       // linear red, green, blue of each colour index (0 beyond the colours given)
-  uint32_t flat[256]; // the frame pixel of a block of samples all of one colour index
-  float level;        // 4095 / (aa x aa)
+  v4f lin[256];        // linear red, green, blue of each colour index (0 beyond the colours given)
+  uint32_t flat[256];  // the frame pixel of a block of samples all of one colour index
+  float level;         // 4095 / (aa x aa)
 };
 FrameCtx frame_ctx;
 
@@ -262,8 +262,8 @@ Cmd* add(int32_t kind) {
 
 void add_clip(int x0, int y0, int x1, int y1) {
   if (Cmd* c = add(CMD_CLIP)) {
-    c->clip = ClipCmd{std::clamp(x0, 0, rs.bw), std::clamp(y0, 0, rs.bh), std::clamp(x1, 0, rs.bw),
-                      std::clamp(y1, 0, rs.bh)};
+    c->clip =
+        ClipCmd{std::clamp(x0, 0, rs.bw), std::clamp(y0, 0, rs.bh), std::clamp(x1, 0, rs.bw), std::clamp(y1, 0, rs.bh)};
   }
 }
 
@@ -335,8 +335,10 @@ int first_above(const F& f, int64_t v, int lo, int hi, int g) {
   }
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (f(mid) > v) hi = mid;
-    else lo = mid + 1;
+    if (f(mid) > v)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   return lo;
 }
@@ -412,7 +414,8 @@ void draw_image(const ImageCmd& im, const Clip& c, Scratch& sc) {
   const bool runs_of_columns = im.xscale <= 0.25;
   if (runs_of_columns) {
     sc.image.clear();
-    step_runs(first, last, column, guess, [&](int x, int end, int64_t u) { sc.image.add_run(x, end, image_column(u)); });
+    step_runs(first, last, column, guess,
+              [&](int x, int end, int64_t u) { sc.image.add_run(x, end, image_column(u)); });
   } else {
     int32_t* u = sc.cols.data();
     for (int x = first; x < last; ++x) u[x] = image_column(int64_t((x + 0.5 - im.x0) * im.xscale));
@@ -488,9 +491,12 @@ void draw_sky(const SkyCmd& sky, const Clip& c, Scratch& sc) {
     int src = -1, layer = 0;
     uint8_t fill = 0;
     if (sky.town) {
-      if (v < 47) src = std::min(int(std::floor(v - 18)) + SKY_FIRST, SKY_LAST);
-      else if (v < 63) src = std::min(int(std::floor(v - 47)) + 163, SKY_LAST);
-      else fill = 1;
+      if (v < 47)
+        src = std::min(int(std::floor(v - 18)) + SKY_FIRST, SKY_LAST);
+      else if (v < 63)
+        src = std::min(int(std::floor(v - 47)) + 163, SKY_LAST);
+      else
+        fill = 1;
     } else if (v < h - 12) {
       src = to_int(std::floor(v + 166 - h), SKY_FIRST, SKY_LAST);
       layer = 1;
@@ -665,10 +671,18 @@ void resolve_stripe(int cy0, int cy1, Scratch& sc) {
 
 void resolve_stripe(int cy0, int cy1, Scratch& sc) {
   switch (rs.aa) {
-    case 1: resolve_stripe<1>(cy0, cy1, sc); break;
-    case 2: resolve_stripe<2>(cy0, cy1, sc); break;
-    case 3: resolve_stripe<3>(cy0, cy1, sc); break;
-    default: resolve_stripe<4>(cy0, cy1, sc); break;
+    case 1:
+      resolve_stripe<1>(cy0, cy1, sc);
+      break;
+    case 2:
+      resolve_stripe<2>(cy0, cy1, sc);
+      break;
+    case 3:
+      resolve_stripe<3>(cy0, cy1, sc);
+      break;
+    default:
+      resolve_stripe<4>(cy0, cy1, sc);
+      break;
   }
 }
 
@@ -676,10 +690,14 @@ uint32_t flat_pixel(uint8_t c) {
   uint8_t row[4] = {c, c, c, c};
   const uint8_t* r[4] = {row, row, row, row};
   switch (rs.aa) {
-    case 1: return average<1>(r, 0);
-    case 2: return average<2>(r, 0);
-    case 3: return average<3>(r, 0);
-    default: return average<4>(r, 0);
+    case 1:
+      return average<1>(r, 0);
+    case 2:
+      return average<2>(r, 0);
+    case 3:
+      return average<3>(r, 0);
+    default:
+      return average<4>(r, 0);
   }
 }
 
@@ -880,8 +898,7 @@ void enh_draw_image(const enh_image* image, double x0, double y0, double x1, dou
   if (Cmd* c = add(CMD_IMAGE)) c->image = im;
 }
 
-bool enh_raster_dispatch_and_resolve(uint32_t* frame, const uint32_t* colours, int n, uint16_t page_start,
-                                     int rows) {
+bool enh_raster_dispatch_and_resolve(uint32_t* frame, const uint32_t* colours, int n, uint16_t page_start, int rows) {
   return enh_raster_detail::run(frame, colours, n, page_start, rows, true, true);
 }
 

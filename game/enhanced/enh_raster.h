@@ -16,8 +16,8 @@
 
 struct enh_image;
 
-inline constexpr int ENH_BAND_TOP = 18;     // the first classic row of the road band
-inline constexpr int ENH_BAND_ROWS = 84;    // classic rows 18..101
+inline constexpr int ENH_BAND_TOP = 18;   // the first classic row of the road band
+inline constexpr int ENH_BAND_ROWS = 84;  // classic rows 18..101
 inline constexpr int ENH_MAX_COMMANDS = 16384;
 inline constexpr int ENH_MAX_WORKERS = 32;  // the game thread and up to 31 threads
 
@@ -71,8 +71,7 @@ void enh_draw_image(const enh_image* image, double x0, double y0, double x1, dou
 // the EGA model's written or fg masks for the page that starts at
 // `page_start`. colours holds n colours as 00RRGGBB. False, with the frame
 // untouched, when there is no buffer or the frame is not of the set size.
-bool enh_raster_dispatch_and_resolve(uint32_t* frame, const uint32_t* colours, int n, uint16_t page_start,
-                                     int rows);
+bool enh_raster_dispatch_and_resolve(uint32_t* frame, const uint32_t* colours, int n, uint16_t page_start, int rows);
 
 // ---- For the tests and benchmarks ------------------------------------------------
 namespace enh_raster_detail {

@@ -58,7 +58,7 @@ const Entry* codeptr_detail::find(farptr p) {
 
 void codeptr_detail::wrong_type(farptr p) {
   fatal_error("code pointer %04X:%04X is bound to a function of another kind", uint16_t(fp_seg(p) - LOAD_SEG),
-             fp_off(p));
+              fp_off(p));
 }
 
 codeptr_fn codeptr_lookup(farptr p) {

@@ -199,10 +199,13 @@ uint16_t dos_open(farptr name, uint16_t mode, uint16_t* handle) {
 
 uint16_t dos_open_path(const char* name, uint16_t mode, uint16_t* handle) {
   switch (mode & 7) {
-    case 0: return open_file(name, false, "rb", handle);
+    case 0:
+      return open_file(name, false, "rb", handle);
     case 1:
-    case 2: return open_file(name, false, "r+b", handle);
-    default: return dos_fail(DOS_INVALID_ACCESS);
+    case 2:
+      return open_file(name, false, "r+b", handle);
+    default:
+      return dos_fail(DOS_INVALID_ACCESS);
   }
 }
 

@@ -8,10 +8,10 @@
 #include "machine/mem.h"
 
 // ---- Fixed places ------------------------------------------------------------
-inline constexpr uint16_t PSP_SEG = 0x0FF0;       // program segment prefix
-inline constexpr uint16_t FIRST_MCB_SEG = 0x0FEF;  // the program's memory control block
-inline constexpr uint16_t DOS_MEM_TOP = 0xA000;    // conventional memory ends here
-inline constexpr uint16_t PROGRAM_END_SEG = 0x5E96; // first segment beyond the program (DGROUP's end)
+inline constexpr uint16_t PSP_SEG = 0x0FF0;          // program segment prefix
+inline constexpr uint16_t FIRST_MCB_SEG = 0x0FEF;    // the program's memory control block
+inline constexpr uint16_t DOS_MEM_TOP = 0xA000;      // conventional memory ends here
+inline constexpr uint16_t PROGRAM_END_SEG = 0x5E96;  // first segment beyond the program (DGROUP's end)
 
 // DOS error codes.
 enum DosError : uint16_t {

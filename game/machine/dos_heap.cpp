@@ -34,7 +34,9 @@ struct Region {
   uint16_t top() const { return rd(H_TOP); }
 };
 
-[[noreturn]] void heap_corrupt(uint16_t seg, uint16_t off) { fatal_error("far heap is corrupt at %04X:%04X", seg, off); }
+[[noreturn]] void heap_corrupt(uint16_t seg, uint16_t off) {
+  fatal_error("far heap is corrupt at %04X:%04X", seg, off);
+}
 
 uint16_t block_size(const Region& r, uint16_t off) { return uint16_t(mem_rw(r.seg, off) & ~FREE_BIT); }
 bool block_free(const Region& r, uint16_t off) { return mem_rw(r.seg, off) & FREE_BIT; }
@@ -147,8 +149,10 @@ bool new_segment(uint16_t need) {
   init_region(far_region(seg), top);
   ds_heap_segs.set(slot, (uint32_t(seg) << 16) | top);
   std::vector<uint16_t> segs = far_segments();
-  if (segs.empty()) ds_heap_first.set(seg);
-  else mem_ww(segs.back(), H_NEXT, seg);
+  if (segs.empty())
+    ds_heap_first.set(seg);
+  else
+    mem_ww(segs.back(), H_NEXT, seg);
   ds_heap_rover.set(seg);
   return true;
 }

@@ -30,9 +30,7 @@ bool mem_equals(farptr p, const char* s, uint32_t n) {
   return true;
 }
 
-void mem_put_string(farptr p, const std::string& s) {
-  mem_write(p, s.c_str(), uint32_t(s.size() + 1));
-}
+void mem_put_string(farptr p, const std::string& s) { mem_write(p, s.c_str(), uint32_t(s.size() + 1)); }
 
 // The run up to the segment's end is contiguous in the image; a transfer that
 // crosses it continues at offset 0 of the same segment.
@@ -50,22 +48,18 @@ static void for_each_run(farptr p, uint32_t n, F&& f) {
 
 void mem_read(farptr p, void* dst, uint32_t n) {
   auto* d = static_cast<uint8_t*>(dst);
-  for_each_run(p, n, [&](uint32_t lin, uint32_t at, uint32_t run) {
-    std::memcpy(d + at, mem_detail::image + lin, run);
-  });
+  for_each_run(p, n,
+               [&](uint32_t lin, uint32_t at, uint32_t run) { std::memcpy(d + at, mem_detail::image + lin, run); });
 }
 
 void mem_write(farptr p, const void* src, uint32_t n) {
   const auto* s = static_cast<const uint8_t*>(src);
-  for_each_run(p, n, [&](uint32_t lin, uint32_t at, uint32_t run) {
-    std::memcpy(mem_detail::image + lin, s + at, run);
-  });
+  for_each_run(p, n,
+               [&](uint32_t lin, uint32_t at, uint32_t run) { std::memcpy(mem_detail::image + lin, s + at, run); });
 }
 
 void mem_fill(farptr p, uint8_t v, uint32_t n) {
-  for_each_run(p, n, [&](uint32_t lin, uint32_t, uint32_t run) {
-    std::memset(mem_detail::image + lin, v, run);
-  });
+  for_each_run(p, n, [&](uint32_t lin, uint32_t, uint32_t run) { std::memset(mem_detail::image + lin, v, run); });
 }
 
 std::span<uint8_t> mem_span_lin(uint32_t lin, uint32_t n) {

@@ -79,15 +79,21 @@ namespace mem_detail {
 template <typename T>
 inline T load(uint16_t seg, uint16_t off) {
   static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
-  if constexpr (sizeof(T) == 1) return T(mem_rb(seg, off));
-  else if constexpr (sizeof(T) == 2) return T(mem_rw(seg, off));
-  else return T(mem_rd(seg, off));
+  if constexpr (sizeof(T) == 1)
+    return T(mem_rb(seg, off));
+  else if constexpr (sizeof(T) == 2)
+    return T(mem_rw(seg, off));
+  else
+    return T(mem_rd(seg, off));
 }
 template <typename T>
 inline void store(uint16_t seg, uint16_t off, T v) {
-  if constexpr (sizeof(T) == 1) mem_wb(seg, off, uint8_t(v));
-  else if constexpr (sizeof(T) == 2) mem_ww(seg, off, uint16_t(v));
-  else mem_wd(seg, off, uint32_t(v));
+  if constexpr (sizeof(T) == 1)
+    mem_wb(seg, off, uint8_t(v));
+  else if constexpr (sizeof(T) == 2)
+    mem_ww(seg, off, uint16_t(v));
+  else
+    mem_wd(seg, off, uint32_t(v));
 }
 }  // namespace mem_detail
 
@@ -147,9 +153,13 @@ struct DsRecord {
 
  protected:
   template <typename T>
-  constexpr DsVar<T> field(uint16_t at) const { return {uint16_t(off + at)}; }
+  constexpr DsVar<T> field(uint16_t at) const {
+    return {uint16_t(off + at)};
+  }
   template <typename T, uint16_t N>
-  constexpr DsArray<T, N> block(uint16_t at) const { return {uint16_t(off + at)}; }
+  constexpr DsArray<T, N> block(uint16_t at) const {
+    return {uint16_t(off + at)};
+  }
 };
 
 // N records of view type R one after another from a DS offset.

@@ -205,10 +205,17 @@ bool mem_load_exe(const char* path, char* err, size_t errsize) {
     size_t area_len = get16(module + h + 0x06);
     if (area_len > module_len - h) area_len = module_len - h;
     switch (exepack_relocs(module + h, area_len, relocs)) {
-      case Result::ok: break;
-      case Result::not_found: fail(err, errsize, "EXEPACK relocation table not found"); return false;
-      case Result::truncated: fail(err, errsize, "EXEPACK relocation table truncated"); return false;
-      default: fail(err, errsize, "out of memory"); return false;
+      case Result::ok:
+        break;
+      case Result::not_found:
+        fail(err, errsize, "EXEPACK relocation table not found");
+        return false;
+      case Result::truncated:
+        fail(err, errsize, "EXEPACK relocation table truncated");
+        return false;
+      default:
+        fail(err, errsize, "out of memory");
+        return false;
     }
     // The packed data end (skip - 1) paragraphs before the EXEPACK header. A
     // skip of 0 or one that reaches before the module's start is corrupt.
@@ -219,9 +226,14 @@ bool mem_load_exe(const char* path, char* err, size_t errsize) {
     size_t plen = h - (skip - 1) * 16;
     size_t dlen = size_t(get16(module + h + 0x0C)) * 16;
     switch (exepack_unpack(module, plen, dlen, unpacked)) {
-      case Result::ok: break;
-      case Result::no_memory: fail(err, errsize, "out of memory"); return false;
-      default: fail(err, errsize, "EXEPACK data is corrupt"); return false;
+      case Result::ok:
+        break;
+      case Result::no_memory:
+        fail(err, errsize, "out of memory");
+        return false;
+      default:
+        fail(err, errsize, "EXEPACK data is corrupt");
+        return false;
     }
     if (dlen != LOAD_IMAGE_SIZE) {
       fail(err, errsize, "%s: unexpected load image size %u", path, unsigned(dlen));

@@ -92,7 +92,8 @@ farptr arena_alloc(uint16_t size, uint16_t kind) {
       set_mark(ARENA_HIGH_EMPTY, uint16_t(pos - 1));
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return fp_add(ds_arena_base.get(), pos);
 }
@@ -161,8 +162,7 @@ farptr vram_pool_alloc(uint16_t size, uint8_t* bank) {
 
 // ---- Bitmap headers ------------------------------------------------------------
 
-static void bitmap_fields(farptr h, uint16_t width, uint16_t height, uint8_t flags, uint16_t row_bytes,
-                          uint16_t size) {
+static void bitmap_fields(farptr h, uint16_t width, uint16_t height, uint8_t flags, uint16_t row_bytes, uint16_t size) {
   far_ww(h, BM_SIZE, size);
   far_ww(h, BM_WIDTH, width);
   far_ww(h, BM_HEIGHT, height);

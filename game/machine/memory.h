@@ -35,7 +35,13 @@ farptr vram_pool_alloc(uint16_t size, uint8_t* bank);
 // ---- Bitmap headers (48 bytes in far memory) ---------------------------------
 inline constexpr uint16_t BITMAP_HEADER = 48;
 enum BitmapField : uint16_t {
-  BM_WIDTH = 0, BM_HEIGHT = 2, BM_SIZE = 4, BM_DATA = 36, BM_MASK = 40, BM_ROW_BYTES = 44, BM_FLAGS = 46
+  BM_WIDTH = 0,
+  BM_HEIGHT = 2,
+  BM_SIZE = 4,
+  BM_DATA = 36,
+  BM_MASK = 40,
+  BM_ROW_BYTES = 44,
+  BM_FLAGS = 46
 };
 farptr bitmap_alloc(uint16_t width, uint16_t height, uint8_t mode, uint8_t flags, farptr header);
 void bitmap_init(farptr header, farptr data, farptr mask, uint16_t width, uint16_t height, uint8_t flags);
@@ -43,16 +49,18 @@ farptr bitmap_make(farptr data, farptr mask, uint16_t width, uint16_t height, ui
 
 // ---- Record pools ------------------------------------------------------------
 struct RecordPool {
-  DsVar<uint16_t> head;   // DS offset of the first free record, 0 when none
-  DsVar<uint16_t> used;   // records in use
-  uint16_t first;         // DS offset of record 0
+  DsVar<uint16_t> head;  // DS offset of the first free record, 0 when none
+  DsVar<uint16_t> used;  // records in use
+  uint16_t first;        // DS offset of record 0
   uint16_t count;
   uint16_t size;
-  uint16_t link;          // offset of the link word in a record
-  uint16_t free_mark;     // offset of the word that holds 0xFFFF while free
+  uint16_t link;       // offset of the link word in a record
+  uint16_t free_mark;  // offset of the word that holds 0xFFFF while free
 };
-inline constexpr RecordPool CAR_POOL{ds_car_pool_head, ds_car_pool_used, ds_car_records.off, CAR_RECORDS, CarRec::size, 38, 2};
-inline constexpr RecordPool PART_POOL{ds_part_pool_head, ds_part_pool_used, ds_part_records.off, PART_RECORDS, PartRec::size, 6, 4};
+inline constexpr RecordPool CAR_POOL{
+    ds_car_pool_head, ds_car_pool_used, ds_car_records.off, CAR_RECORDS, CarRec::size, 38, 2};
+inline constexpr RecordPool PART_POOL{
+    ds_part_pool_head, ds_part_pool_used, ds_part_records.off, PART_RECORDS, PartRec::size, 6, 4};
 
 void mem_pools_init();
 void pools_reset(uint16_t new_game);

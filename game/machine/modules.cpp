@@ -16,9 +16,8 @@ uint16_t message_to_stderr(farptr text) {
   return 0;
 }
 
-constexpr Modules kDefaults = {nop, nop, nop_s16, no_hotspot, message_to_stderr,
-                               nop, nop, nop, nop, nop, nop, nop,
-                               nop_point, nop_text, nop_palette, nop};
+constexpr Modules kDefaults = {nop, nop, nop_s16, no_hotspot, message_to_stderr, nop,      nop,         nop,
+                               nop, nop, nop,     nop,        nop_point,         nop_text, nop_palette, nop};
 
 }  // namespace
 

@@ -105,8 +105,8 @@ bool ega_compose(uint32_t* frame) {
   const size_t pitch = size_t(320) * s;
   const int split = std::min(model.line_compare, 200);
   for (int row = 0; row < 200; ++row) {
-    uint16_t off = row < split ? uint16_t(model.start_addr + EGA_ROW_BYTES * row)
-                               : uint16_t(EGA_ROW_BYTES * (row - split));
+    uint16_t off =
+        row < split ? uint16_t(model.start_addr + EGA_ROW_BYTES * row) : uint16_t(EGA_ROW_BYTES * (row - split));
     uint32_t* line = frame + size_t(row) * s * pitch;
     compose_row(line, off, colours, s);
     for (int k = 1; k < s; ++k) std::memcpy(line + k * pitch, line, pitch * sizeof(uint32_t));

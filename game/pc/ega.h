@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-inline constexpr int EGA_ROW_BYTES = 40;    // 320 pixels, 8 per byte
+inline constexpr int EGA_ROW_BYTES = 40;     // 320 pixels, 8 per byte
 inline constexpr int EGA_PAGE_BYTES = 8000;  // 200 rows
 inline constexpr int EGA_MAX_SCALE = 8;
 
@@ -33,7 +33,7 @@ struct Model {
   uint16_t start_addr = 0;
   int line_compare = 200;  // first screen row taken from offset 0; 200: no split
   uint8_t palette_reg[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
-                         0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
+                             0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
   bool dirty = true;  // something visible changed since the last composed frame
   int scale = 1;
   int layer = 0;  // write tracking: 0 none, 1 background, 2 foreground

@@ -47,8 +47,8 @@ int32_t last_cycle_tick = -1;  // the tick whose palette step was done
 void cycle_palette() {
   uint16_t mode = ds_video_mode.get();
   int32_t t = tick_counter();
-  if (ds_palette_cycling.get() == 0 || ds_music_on.get() == 0 || (mode != 0xFFFE && mode != 0xFFFA) ||
-      t % 16 != 0 || ds_speaker_gate.get() == 0 || t == last_cycle_tick)
+  if (ds_palette_cycling.get() == 0 || ds_music_on.get() == 0 || (mode != 0xFFFE && mode != 0xFFFA) || t % 16 != 0 ||
+      ds_speaker_gate.get() == 0 || t == last_cycle_tick)
     return;
   last_cycle_tick = t;
   uint8_t c0 = ds_cycle_colours.get(0), c1 = ds_cycle_colours.get(1), c2 = ds_cycle_colours.get(2);
@@ -146,7 +146,8 @@ bool parse_seconds(const std::string& s, size_t& pos, uint64_t& ns) {
   size_t p = 0;
   uint64_t whole = 0, frac = 0, scale = 1;
   if (p >= s.size() || s[p] < '0' || s[p] > '9') return false;
-  for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) whole = std::min<uint64_t>(whole * 10 + (s[p] - '0'), 1'000'000'000);
+  for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p)
+    whole = std::min<uint64_t>(whole * 10 + (s[p] - '0'), 1'000'000'000);
   if (p < s.size() && s[p] == '.') {
     for (++p; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p)
       if (scale < NS) {
@@ -299,8 +300,7 @@ void move_step(uint64_t now) {
   }
   if (x == script.target_x && y == script.target_y) return arrive(now);
   if (now - script.since >= MOVE_LIMIT_NS) {
-    std::fprintf(stderr, "KX_KEYS: pointer at (%d,%d), wanted (%d,%d)%s\n", x, y, script.target_x, script.target_y,
-                 "");
+    std::fprintf(stderr, "KX_KEYS: pointer at (%d,%d), wanted (%d,%d)%s\n", x, y, script.target_x, script.target_y, "");
     return arrive(now);
   }
   if (!host_mickeys_pending()) host_add_mickeys(2.0f * float(script.target_x - x), 2.0f * float(script.target_y - y));
@@ -439,8 +439,10 @@ int16_t ui_wait(uint16_t ticks) {
       }
       if (key == 0x7F) platform_exit();
     } else if (key != 0) {
-      if (key == 0xA6 && ds_speaker_owner.get() == OWNER_MUSIC) modules.music_toggle();
-      else return int16_t(int8_t(int8_t(key) + 50));
+      if (key == 0xA6 && ds_speaker_owner.get() == OWNER_MUSIC)
+        modules.music_toggle();
+      else
+        return int16_t(int8_t(int8_t(key) + 50));
     }
 
     tq_serve();

@@ -136,8 +136,10 @@ void kbd_isr(uint8_t byte) {
   bool press = !(byte & 0x80);
   if (demo_on()) {
     // Only Ctrl and M work in a demo; Escape ends it.
-    if (make == MAKE_CTRL || byte == MAKE_M) table_key(make, press);
-    else if (byte == MAKE_ESCAPE) ds_demo_mode.set(99);
+    if (make == MAKE_CTRL || byte == MAKE_M)
+      table_key(make, press);
+    else if (byte == MAKE_ESCAPE)
+      ds_demo_mode.set(99);
     return;
   }
   if (byte >= 0xE0) return;  // an extended key acts like its base key

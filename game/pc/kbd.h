@@ -10,8 +10,15 @@
 
 // Make codes the handler knows by name.
 enum : uint8_t {
-  MAKE_ESCAPE = 0x01, MAKE_BACKSPACE = 0x0E, MAKE_CTRL = 0x1D, MAKE_A = 0x1E, MAKE_Z = 0x2C, MAKE_M = 0x32,
-  MAKE_COMMA = 0x33, MAKE_PERIOD = 0x34, MAKE_SPACE = 0x39,
+  MAKE_ESCAPE = 0x01,
+  MAKE_BACKSPACE = 0x0E,
+  MAKE_CTRL = 0x1D,
+  MAKE_A = 0x1E,
+  MAKE_Z = 0x2C,
+  MAKE_M = 0x32,
+  MAKE_COMMA = 0x33,
+  MAKE_PERIOD = 0x34,
+  MAKE_SPACE = 0x39,
 };
 
 // ---- The keyboard interrupt ------------------------------------------------------------

@@ -44,10 +44,14 @@ void pointer_step() {
   if (ds_joy_enabled.get() && !demo_on()) {
     joy_read();
     int16_t jx = ds_joy_x.get(), jy = ds_joy_y.get();
-    if (jx < ds_joy_left.get()) dx = -1;
-    else if (jx > ds_joy_right.get()) dx = 1;
-    if (jy < ds_joy_up.get()) dy = -1;
-    else if (jy > ds_joy_down.get()) dy = 1;
+    if (jx < ds_joy_left.get())
+      dx = -1;
+    else if (jx > ds_joy_right.get())
+      dx = 1;
+    if (jy < ds_joy_up.get())
+      dy = -1;
+    else if (jy > ds_joy_down.get())
+      dy = 1;
   }
   if (dx != 0 || dy != 0) {
     ds_pointer_x.set(int16_t(ds_pointer_x.get() + ds_pointer_speed.get(uint32_t(1 + dx))));
@@ -163,8 +167,10 @@ void platform_exit_failure() { platform_end(EXIT_FATAL); }
 
 void timer_isr() {
   ds_ticks.set(ds_ticks.get() + 1);
-  if (ds_prescaler.get() == 0) bios_tick();
-  else ds_prescaler.set(uint8_t(ds_prescaler.get() - 1));
+  if (ds_prescaler.get() == 0)
+    bios_tick();
+  else
+    ds_prescaler.set(uint8_t(ds_prescaler.get() - 1));
   modules.sound_gate_check();
   if (demo_on()) {
     uint32_t mask = ds_demo_pace.get() == 0 ? 0x7F : 0x0F;
@@ -241,20 +247,28 @@ int16_t tq_insert(int16_t delay, int16_t key) {
   int16_t next = p >= 0 ? entry(p).next().get() : ds_tq_head.get();
   entry(e).prev().set(p);
   entry(e).next().set(next);
-  if (next >= 0) entry(next).prev().set(e);
-  else ds_tq_tail.set(e);
-  if (p >= 0) entry(p).next().set(e);
-  else set_head(e);
+  if (next >= 0)
+    entry(next).prev().set(e);
+  else
+    ds_tq_tail.set(e);
+  if (p >= 0)
+    entry(p).next().set(e);
+  else
+    set_head(e);
   ds_tq_inserting.set(0);
   return e;
 }
 
 void tq_remove(int16_t index) {
   int16_t prev = entry(index).prev().get(), next = entry(index).next().get();
-  if (prev >= 0) entry(prev).next().set(next);
-  else set_head(next);
-  if (next >= 0) entry(next).prev().set(prev);
-  else ds_tq_tail.set(prev);
+  if (prev >= 0)
+    entry(prev).next().set(next);
+  else
+    set_head(next);
+  if (next >= 0)
+    entry(next).prev().set(prev);
+  else
+    ds_tq_tail.set(prev);
   entry(index).prev().set(ds_tq_free.get());
   ds_tq_free.set(index);
 }

@@ -18,15 +18,15 @@ constexpr uint8_t CRT_LAST = 0x18;
 
 struct Registers {
   uint8_t seq_index, gc_index, crt_index;
-  uint8_t map_mask;         // sequencer 2, low 4 bits
-  uint8_t set_reset;        // graphics 0
-  uint8_t enable_set_reset; // graphics 1
-  uint8_t colour_compare;   // graphics 2
-  uint8_t function;         // graphics 3: bits 3-4 the logical function
-  uint8_t read_map;         // graphics 4
-  uint8_t mode;             // graphics 5: bits 0-1 write mode, bit 3 read mode
-  uint8_t dont_care;        // graphics 7
-  uint8_t bit_mask;         // graphics 8
+  uint8_t map_mask;          // sequencer 2, low 4 bits
+  uint8_t set_reset;         // graphics 0
+  uint8_t enable_set_reset;  // graphics 1
+  uint8_t colour_compare;    // graphics 2
+  uint8_t function;          // graphics 3: bits 3-4 the logical function
+  uint8_t read_map;          // graphics 4
+  uint8_t mode;              // graphics 5: bits 0-1 write mode, bit 3 read mode
+  uint8_t dont_care;         // graphics 7
+  uint8_t bit_mask;          // graphics 8
   uint8_t latch[4];
   uint8_t crt[CRT_LAST + 1];
 };
@@ -51,34 +51,59 @@ void crt_recompute() {
 
 void gc_write(uint8_t value) {
   switch (r.gc_index & 0x0F) {
-    case 0: r.set_reset = value & 0x0F; break;
-    case 1: r.enable_set_reset = value & 0x0F; break;
-    case 2: r.colour_compare = value & 0x0F; break;
-    case 3: r.function = value; break;
-    case 4: r.read_map = value & 3; break;
-    case 5: r.mode = value; break;
-    case 7: r.dont_care = value & 0x0F; break;
-    case 8: r.bit_mask = value; break;
-    default: break;
+    case 0:
+      r.set_reset = value & 0x0F;
+      break;
+    case 1:
+      r.enable_set_reset = value & 0x0F;
+      break;
+    case 2:
+      r.colour_compare = value & 0x0F;
+      break;
+    case 3:
+      r.function = value;
+      break;
+    case 4:
+      r.read_map = value & 3;
+      break;
+    case 5:
+      r.mode = value;
+      break;
+    case 7:
+      r.dont_care = value & 0x0F;
+      break;
+    case 8:
+      r.bit_mask = value;
+      break;
+    default:
+      break;
   }
 }
 
 uint8_t gc_read() {
   switch (r.gc_index & 0x0F) {
-    case 0: return r.set_reset;
-    case 1: return r.enable_set_reset;
-    case 2: return r.colour_compare;
-    case 3: return r.function;
-    case 4: return r.read_map;
-    case 5: return r.mode;
-    case 7: return r.dont_care;
-    case 8: return r.bit_mask;
-    default: return 0;
+    case 0:
+      return r.set_reset;
+    case 1:
+      return r.enable_set_reset;
+    case 2:
+      return r.colour_compare;
+    case 3:
+      return r.function;
+    case 4:
+      return r.read_map;
+    case 5:
+      return r.mode;
+    case 7:
+      return r.dont_care;
+    case 8:
+      return r.bit_mask;
+    default:
+      return 0;
   }
 }
 
 inline uint8_t fill(unsigned bit) { return bit & 1 ? 0xFF : 0x00; }
-
 
 }  // namespace
 
@@ -112,10 +137,17 @@ void vga_wr(uint16_t offset, uint8_t d) {
     else
       x = fill(r.set_reset >> i);
     switch (function) {
-      case 1: x &= latch; break;
-      case 2: x |= latch; break;
-      case 3: x ^= latch; break;
-      default: break;
+      case 1:
+        x &= latch;
+        break;
+      case 2:
+        x |= latch;
+        break;
+      case 3:
+        x ^= latch;
+        break;
+      default:
+        break;
     }
     const uint8_t value = uint8_t((x & mask) | (latch & ~mask));
     uint8_t& cell = m.planes[i][offset];
@@ -139,20 +171,29 @@ uint8_t vga_rd(uint16_t offset) {
 
 void vga_out(uint16_t port, uint8_t value) {
   switch (port) {
-    case 0x3C4: r.seq_index = value; break;
+    case 0x3C4:
+      r.seq_index = value;
+      break;
     case 0x3C5:
       if ((r.seq_index & 7) == 2) r.map_mask = value & 0x0F;
       break;
-    case 0x3CE: r.gc_index = value; break;
-    case 0x3CF: gc_write(value); break;
-    case 0x3D4: r.crt_index = value; break;
+    case 0x3CE:
+      r.gc_index = value;
+      break;
+    case 0x3CF:
+      gc_write(value);
+      break;
+    case 0x3D4:
+      r.crt_index = value;
+      break;
     case 0x3D5:
       if (r.crt_index <= CRT_LAST) {
         r.crt[r.crt_index] = value;
         crt_recompute();
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -163,11 +204,16 @@ void vga_outw(uint16_t port, uint16_t value) {
 
 uint32_t vga_in(uint16_t port) {
   switch (port) {
-    case 0x3C5: return (r.seq_index & 7) == 2 ? r.map_mask : 0;
-    case 0x3CF: return gc_read();
-    case 0x3D5: return r.crt_index <= CRT_LAST ? r.crt[r.crt_index] : 0;
-    case 0x3DA: return host_in_vretrace() ? 9 : 0;  // vertical retrace and display disabled
-    default: return 0xFFFFFFFF;
+    case 0x3C5:
+      return (r.seq_index & 7) == 2 ? r.map_mask : 0;
+    case 0x3CF:
+      return gc_read();
+    case 0x3D5:
+      return r.crt_index <= CRT_LAST ? r.crt[r.crt_index] : 0;
+    case 0x3DA:
+      return host_in_vretrace() ? 9 : 0;  // vertical retrace and display disabled
+    default:
+      return 0xFFFFFFFF;
   }
 }
 

@@ -20,9 +20,9 @@ constexpr double HIGH_PASS = 0.99715;
 constexpr double LOW_PASS = 0.7603;
 constexpr double GAIN = 10000;
 constexpr int BUF_SAMPLES = 2048;
-constexpr int QUEUE_MAX_BYTES = 22051;       // about a quarter of a second
-constexpr int REFILL_SILENCE_BYTES = 3528;   // 40 ms
-constexpr int START_SILENCE_BYTES = 8820;    // 100 ms
+constexpr int QUEUE_MAX_BYTES = 22051;      // about a quarter of a second
+constexpr int REFILL_SILENCE_BYTES = 3528;  // 40 ms
+constexpr int START_SILENCE_BYTES = 8820;   // 100 ms
 constexpr uint32_t WAV_HEADER = 44;
 // RIFF sizes are 32-bit: 36 + 2 x samples must fit.
 constexpr uint32_t WAV_MAX_SAMPLES = (0xFFFFFFFFu - 36) / 2;
@@ -31,8 +31,8 @@ constexpr uint32_t WAV_HEADER_EVERY = AUDIO_RATE;  // samples between header upd
 struct Speaker {
   uint8_t port61 = 0;
   uint32_t pit2_latch = 65536;
-  bool out2 = true;          // channel 2's output level
-  uint64_t out2_next = 0;    // timeline clock of its next change (gate on)
+  bool out2 = true;        // channel 2's output level
+  uint64_t out2_next = 0;  // timeline clock of its next change (gate on)
 
   uint64_t r_pos = 0;                    // rendered up to here (clocks x 44100)
   uint64_t r_sample_end = SAMPLE_UNITS;  // end of the sample being built

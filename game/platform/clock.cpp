@@ -39,6 +39,4 @@ void host_clock_from_env() {
   if (diag().virtual_clock && !virtual_on) host_clock_set_virtual(true);
 }
 
-int64_t host_clock_seconds() {
-  return virtual_on ? int64_t(virtual_now / 1'000'000'000) : int64_t(std::time(nullptr));
-}
+int64_t host_clock_seconds() { return virtual_on ? int64_t(virtual_now / 1'000'000'000) : int64_t(std::time(nullptr)); }

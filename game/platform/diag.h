@@ -17,10 +17,10 @@ struct Diagnostics {
   std::string image_dump;      // KX_IMAGE_DUMP
   std::string debug_race;      // KX_DEBUG_RACE
   bool debug_model_given = false, debug_opp_given = false;
-  std::string debug_model;     // KX_DEBUG_MODEL
-  std::string debug_opp;       // KX_DEBUG_OPP
-  std::string debug_ui;        // KX_DEBUG_UI
-  std::string enh_trace;       // KX_ENH_TRACE
+  std::string debug_model;  // KX_DEBUG_MODEL
+  std::string debug_opp;    // KX_DEBUG_OPP
+  std::string debug_ui;     // KX_DEBUG_UI
+  std::string enh_trace;    // KX_ENH_TRACE
 };
 
 // The variables as read at start-up (read on first use when nothing read them).

@@ -261,8 +261,7 @@ void snapshot(uint64_t now) {
   if (h.snap_count > 0 && now - h.snap_last_ns < h.snap_interval_ns) return;
   char path[4096];
   std::snprintf(path, sizeof path, "%s/snap%04d.bmp", h.snap_dir.c_str(), h.snap_count);
-  SDL_Surface* s =
-      SDL_CreateSurfaceFrom(h.frame_w, h.frame_h, SDL_PIXELFORMAT_XRGB8888, h.frame, h.frame_w * 4);
+  SDL_Surface* s = SDL_CreateSurfaceFrom(h.frame_w, h.frame_h, SDL_PIXELFORMAT_XRGB8888, h.frame, h.frame_w * 4);
   bool ok = s && SDL_SaveBMP(s, path);
   SDL_DestroySurface(s);
   if (!ok && !h.snap_failed) {
@@ -296,14 +295,12 @@ void present_if_due() {
   if (!h.renderer || !h.frame_source) return;
   if (!h.display_rate_checked) {
     const char* fps = diag().fps_given ? diag().fps.c_str() : nullptr;
-    h.frame_interval_ns =
-        host_frame_interval_ns(h.opt_fps, fps, display_refresh_hz(), h.opt_vsync, h.vsync_active);
+    h.frame_interval_ns = host_frame_interval_ns(h.opt_fps, fps, display_refresh_hz(), h.opt_vsync, h.vsync_active);
     h.display_rate_checked = true;
   }
   uint64_t now = host_now_ns();
-  bool due = h.frame_interval_ns == 0
-                 ? !(h.vsync_active && h.presented && now - h.last_present_ns <= VSYNC_MIN_GAP_NS)
-                 : now >= h.next_present_ns;
+  bool due = h.frame_interval_ns == 0 ? !(h.vsync_active && h.presented && now - h.last_present_ns <= VSYNC_MIN_GAP_NS)
+                                      : now >= h.next_present_ns;
   if (!due) return;
   if (!h.frame_source(h.frame)) {
     h.next_present_ns = 0;  // try again at the next pump

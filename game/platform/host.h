@@ -131,8 +131,7 @@ uint64_t host_tick_offset_ns(uint64_t n, uint32_t div);
 // The presentation interval in ns (0: unpaced) for a cap (-1 auto, 0 none),
 // the KX_FPS text (null when unset), the display's refresh rate (Hz, 0 when
 // unknown), and whether vsync was requested and is active.
-uint64_t host_frame_interval_ns(int cap, const char* kx_fps, float refresh_hz, bool vsync_requested,
-                                bool vsync_active);
+uint64_t host_frame_interval_ns(int cap, const char* kx_fps, float refresh_hz, bool vsync_requested, bool vsync_active);
 // A pointer position in render coordinates (the frame's width by 4:3 of it)
 // as game pixels 0..319, 0..199.
 void host_pointer_to_game(float mx, float my, int frame_w, uint16_t* x, uint16_t* y);

@@ -9,8 +9,8 @@
 #include <string>
 
 const KeyAction actions[KEY_ACTIONS] = {
-    {"gas", 0x148},       {"brake", 0x150},    {"steer_left", 0x14B}, {"steer_right", 0x14D},
-    {"shift", 0x39},      {"gear_up", 0x1E},   {"gear_down", 0x2C},   {"sound", 0x1D},
+    {"gas", 0x148},  {"brake", 0x150},  {"steer_left", 0x14B}, {"steer_right", 0x14D},
+    {"shift", 0x39}, {"gear_up", 0x1E}, {"gear_down", 0x2C},   {"sound", 0x1D},
 };
 
 namespace {

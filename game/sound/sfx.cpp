@@ -154,7 +154,7 @@ void fx_crash() {
     for (int i = 0; i < 10; ++i) tone(3000 + fx_rnd(5000), fx_hold_60(calibration()));
     // Falling crunches, down to a random floor.
     int32_t k = fx_rnd(30) + 18;
-    for (int32_t v = 200;; ) {
+    for (int32_t v = 200;;) {
       spk_gate_off();
       for (int c = 0; c < 2; ++c) click_hold(uint32_t((v - 15) | fx_rnd(v)));
       v -= 5;

@@ -48,11 +48,11 @@ void tile_into_view(AnimSlot slot) {
   AnimRect cut;
   if (!rect_clip_to_view(dx, dy, rect.get(R_W), rect.get(R_H), &cut)) return;
   const int16_t vx = int16_t(ds_view_x.get()), vy = ds_view_y.get();
-  drv_blit_masked(slot.picture().get(), ds_view_bitmap.get(),
-                  gfx_rect(int16_t(cut.x1 - cut.x0 + 1), int16_t(cut.y1 - cut.y0 + 1),
-                           int16_t(rect.get(R_SX) + cut.x0 - dx), int16_t(rect.get(R_SY) + cut.y0 - dy),
-                           int16_t(cut.x0 - vx), int16_t(cut.y0 - vy)),
-                  1);
+  drv_blit_masked(
+      slot.picture().get(), ds_view_bitmap.get(),
+      gfx_rect(int16_t(cut.x1 - cut.x0 + 1), int16_t(cut.y1 - cut.y0 + 1), int16_t(rect.get(R_SX) + cut.x0 - dx),
+               int16_t(rect.get(R_SY) + cut.y0 - dy), int16_t(cut.x0 - vx), int16_t(cut.y0 - vy)),
+      1);
 }
 
 }  // namespace
@@ -106,8 +106,7 @@ void anim_run(int16_t s) {
   };
   screen_hide();
   for (int count = 1;; ++count) {
-    if (count > ANIM_RUN_LIMIT)
-      fatal_error("screen animation %d ran %d commands without waiting", n, ANIM_RUN_LIMIT);
+    if (count > ANIM_RUN_LIMIT) fatal_error("screen animation %d ran %d commands without waiting", n, ANIM_RUN_LIMIT);
     const int16_t index = slot.next().get();
     const AnimCommand cmd = ds_anim_commands[uint32_t(index)];
     ds_anim_command.set(cmd.off);
@@ -123,8 +122,7 @@ void anim_run(int16_t s) {
         if (mode == 1 || mode == 3) rect.set(R_SX, a1), rect.set(R_SY, a2);
         if (mode == 2 || mode == 3) rect.set(R_DX, a1), rect.set(R_DY, a2);
         if (op == OP_BLIT) drv_blit(slot.picture().get(), ds_draw_page.get(), rect.ptr(), 1);
-        if (op == OP_BLIT_MASKED)
-          drv_blit_masked(slot.picture().get(), ds_draw_page.get(), rect.ptr(), 1);
+        if (op == OP_BLIT_MASKED) drv_blit_masked(slot.picture().get(), ds_draw_page.get(), rect.ptr(), 1);
         break;
       case OP_COUNTDOWN:
         if (n == ANIM_COUNTDOWN) {

@@ -29,7 +29,14 @@ constexpr uint16_t BACKGROUND_PICTURE = 1;
 constexpr int32_t START_MONEY = 1000;
 
 enum Answer : int16_t {
-  A_MESSAGE = 1, A_LIST = 2, A_NAME = 3, A_NUMBER = 4, A_BALLOON = 5, A_ANIMATE = 6, A_QUIT = 7, A_MUSIC = -40,
+  A_MESSAGE = 1,
+  A_LIST = 2,
+  A_NAME = 3,
+  A_NUMBER = 4,
+  A_BALLOON = 5,
+  A_ANIMATE = 6,
+  A_QUIT = 7,
+  A_MUSIC = -40,
   A_TAKE = -3,
 };
 

@@ -24,14 +24,20 @@ bool parse_conversion(const std::string& s, size_t& pos, Conversion& sp) {
   size_t p = pos;
   for (; p < s.size(); ++p) {
     const char c = s[p];
-    if (c == '-') sp.left = true;
-    else if (c == '0') sp.zero = true;
-    else if (c == '+') sp.plus = true;
-    else if (c == ' ') sp.space = true;
-    else break;
+    if (c == '-')
+      sp.left = true;
+    else if (c == '0')
+      sp.zero = true;
+    else if (c == '+')
+      sp.plus = true;
+    else if (c == ' ')
+      sp.space = true;
+    else
+      break;
   }
   auto digits = [&](size_t& v) {
-    for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) v = std::min<size_t>(v * 10 + size_t(s[p] - '0'), MAX_FIELD);
+    for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p)
+      v = std::min<size_t>(v * 10 + size_t(s[p] - '0'), MAX_FIELD);
   };
   digits(sp.width);
   if (p < s.size() && s[p] == '.') {

@@ -37,10 +37,14 @@ void put_text(uint16_t at, const std::string& s) { mem_put_string(ds_ptr(at), s)
 // A list box while it runs.
 class ListBox {
  public:
-  ListBox(uint16_t screen, int16_t selected, uint16_t x_offsets, uint16_t entries, uint16_t values,
-          uint16_t alt_texts)
-      : screen_(screen), x_offsets_(x_offsets), entries_(entries), values_(values), alts_(alt_texts),
-        count_(int16_t(ds_rw(entries))), selected_(selected) {}
+  ListBox(uint16_t screen, int16_t selected, uint16_t x_offsets, uint16_t entries, uint16_t values, uint16_t alt_texts)
+      : screen_(screen),
+        x_offsets_(x_offsets),
+        entries_(entries),
+        values_(values),
+        alts_(alt_texts),
+        count_(int16_t(ds_rw(entries))),
+        selected_(selected) {}
 
   int16_t run() {
     ui_push(screen_);
@@ -137,8 +141,7 @@ class ListBox {
     b = std::min<int16_t>(b, int16_t(rows_ - 1));
     if (a > b) return;
     const Row first = row_rect(a), last = row_rect(b);
-    screen_mirror(int16_t(std::min(first.l, last.l) - 1), int16_t(first.t - 1), std::max(first.r, last.r),
-                  last.b);
+    screen_mirror(int16_t(std::min(first.l, last.l) - 1), int16_t(first.t - 1), std::max(first.r, last.r), last.b);
   }
 
   void draw_page() {
@@ -285,7 +288,8 @@ uint16_t wear_text(int16_t value) {
 void edit_line_fill(uint16_t, uint16_t dest, uint16_t entries, uint16_t values, uint16_t alt_texts, int16_t index,
                     int16_t flag) {
   const uint16_t line = ds_ui_edit_line.get();
-  const size_t room = line ? size_t(std::max(0, (UiRec{line}.right().get() - UiRec{line}.left().get()) / ENTRY_CHAR_W)) : 0;
+  const size_t room =
+      line ? size_t(std::max(0, (UiRec{line}.right().get() - UiRec{line}.left().get()) / ENTRY_CHAR_W)) : 0;
   std::string s = mem_string(ds_ptr(list_entry_text(entries, alt_texts, index)), 0x10000);
   if (flag && values) {
     const int8_t v = int8_t(ds_rb(uint16_t(values + index)));

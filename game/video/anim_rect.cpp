@@ -48,8 +48,8 @@ bool rect_subtract_edge(const AnimRect& now, const AnimRect& old, AnimRect* out,
 
 bool rect_intersect(const AnimRect& a, const AnimRect& b, AnimRect* out) {
   if (a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0) return false;
-  *out = {int16_t(align_down(std::max(a.x0, b.x0))), std::max(a.y0, b.y0),
-          int16_t(align_up(std::min(a.x1, b.x1))), std::min(a.y1, b.y1)};
+  *out = {int16_t(align_down(std::max(a.x0, b.x0))), std::max(a.y0, b.y0), int16_t(align_up(std::min(a.x1, b.x1))),
+          std::min(a.y1, b.y1)};
   return true;
 }
 

@@ -407,8 +407,8 @@ int16_t ega_anim_step(uint16_t record) {
       o.y0 = int16_t(o.y0 + y), o.y1 = int16_t(o.y1 + y);
     if (!rect_intersect(o, now, &cut)) continue;
     const int16_t sx = vertical ? 0 : cut.x0, sy = vertical ? cut.y0 : int16_t(cut.y0 - y);
-    ega_blit_masked(scene, page, gfx_rect(int16_t(cut.x1 - cut.x0 + 1), int16_t(cut.y1 - cut.y0 + 1), sx, sy, cut.x0, cut.y0),
-                    0);
+    ega_blit_masked(scene, page,
+                    gfx_rect(int16_t(cut.x1 - cut.x0 + 1), int16_t(cut.y1 - cut.y0 + 1), sx, sy, cut.x0, cut.y0), 0);
   }
 
   sprite_anim_advance(record);
@@ -577,8 +577,8 @@ void bitmap_composite_behind(farptr src, farptr dst, int16_t x, int16_t y) {
     for (int p = 0; p < 4; ++p) {
       const farptr sp = s.at(p, c.src_col, c.src_row);
       rows_apply(d.at(p, c.dst_col, c.dst_row), d.pitch, c.bytes, c.rows, [&](int r, int b, uint8_t v) {
-        return uint8_t(v | (byte_at(sp, s.pitch, r, b) & ~byte_at(smask, s.pitch, r, b) &
-                            byte_at(dmask, d.pitch, r, b)));
+        return uint8_t(v |
+                       (byte_at(sp, s.pitch, r, b) & ~byte_at(smask, s.pitch, r, b) & byte_at(dmask, d.pitch, r, b)));
       });
     }
     if (!ds_composite_keep_mask.get())
@@ -590,8 +590,8 @@ void bitmap_composite_behind(farptr src, farptr dst, int16_t x, int16_t y) {
 
 void pic_blit_at(farptr dst, uint16_t picture, int16_t x, int16_t y) {
   const farptr bm = pic_get(picture, ARENA_HIGH_STACK);
-  drv_blit(bm, dst, gfx_rect(int16_t(far_rw(bm, BM_WIDTH)), int16_t(far_rw(bm, BM_HEIGHT)), 0, 0, uint8_t(x), uint8_t(y)),
-           3);
+  drv_blit(bm, dst,
+           gfx_rect(int16_t(far_rw(bm, BM_WIDTH)), int16_t(far_rw(bm, BM_HEIGHT)), 0, 0, uint8_t(x), uint8_t(y)), 3);
   ds_last_picture.set(bm);
   arena_pop(1);
 }

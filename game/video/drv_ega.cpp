@@ -86,7 +86,9 @@ void drv_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour) {
 void drv_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
   dispatch<decltype(ega_hspan)>(DRV_HSPAN, x0, x1, y, colour);
 }
-void drv_fill_rows(int16_t first_row, uint8_t colour) { dispatch<decltype(ega_fill_rows)>(DRV_FILL_ROWS, first_row, colour); }
+void drv_fill_rows(int16_t first_row, uint8_t colour) {
+  dispatch<decltype(ega_fill_rows)>(DRV_FILL_ROWS, first_row, colour);
+}
 
 // ---- Text -----------------------------------------------------------------------------
 
@@ -106,7 +108,7 @@ struct EdgeMasks {
     for (int k = 0; k < 8; ++k) m[k] = ds_pixel_masks.get(k);
     m[8] = 0xFF;
   }
-  uint8_t left(int k) const { return m[k]; }     // the k leftmost pixels
+  uint8_t left(int k) const { return m[k]; }            // the k leftmost pixels
   uint8_t from(int k) const { return uint8_t(~m[k]); }  // pixels k..7
 };
 

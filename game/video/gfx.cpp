@@ -119,7 +119,8 @@ void gfx_init(farptr page0, farptr page1) {
   // Colour scheme 1 of the settings block.
   for (uint16_t i = 0; i < SCHEME_BYTES; ++i)
     ds_wb(uint16_t(ds_text_fg.off + i), ds_rb(uint16_t(ds_settings_block.get() + SCHEME_BYTES + i)));
-  for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k) ds_wd(ds_anim_slots[k].off, 0xFFFFFFFF);  // free, and the next command word
+  for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k)
+    ds_wd(ds_anim_slots[k].off, 0xFFFFFFFF);  // free, and the next command word
   ds_car_point4.set(0xFFFFFFFF);
 
   drv_pal_normal();
@@ -265,8 +266,7 @@ void rect_rows(farptr bitmap, int x, int y, int w, int h, uint8_t colour) {
   const int rows = std::min(h, int(int16_t(far_rw(bitmap, BM_HEIGHT))) - y);
   const int cols = std::min(w, int(int16_t(far_rw(bitmap, BM_WIDTH))) - x);
   if (cols < 0) return;
-  for (int r = 0; r < rows; ++r)
-    drv_line(int16_t(x), int16_t(y + r), int16_t(x + cols - 1), int16_t(y + r), colour);
+  for (int r = 0; r < rows; ++r) drv_line(int16_t(x), int16_t(y + r), int16_t(x + cols - 1), int16_t(y + r), colour);
 }
 
 void column(farptr bitmap, int x, int y, int h, uint8_t colour) {

@@ -15,8 +15,13 @@
 // ---- The cursor ---------------------------------------------------------------------------
 
 // Redraw modes: idle, shown, drawing without a copy, erasing without and with a copy.
-enum : uint8_t { CURSOR_MODE_IDLE = 0, CURSOR_MODE_SHOWN = 1, CURSOR_MODE_DRAW = 2, CURSOR_MODE_ERASE = 0xFE,
-                 CURSOR_MODE_ERASE_COPY = 0xFF };
+enum : uint8_t {
+  CURSOR_MODE_IDLE = 0,
+  CURSOR_MODE_SHOWN = 1,
+  CURSOR_MODE_DRAW = 2,
+  CURSOR_MODE_ERASE = 0xFE,
+  CURSOR_MODE_ERASE_COPY = 0xFF
+};
 // cursor_ctl's commands (0 and up select a shape).
 enum : int16_t { CURSOR_SHOW = -1, CURSOR_SHOW_COPY = -2, CURSOR_HIDE = -3, CURSOR_HIDE_COPY = -4 };
 

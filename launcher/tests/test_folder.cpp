@@ -147,7 +147,11 @@ TEST(DosProgram, Check) {
       {"header offset at the largest value", Exe(0xFFFFFFFF, 0x100), true},
       {"no MZ", std::string(100, 'A'), false},
       {"shorter than 64 bytes", std::string("MZ") + std::string(40, '\0'), false},
-      {"an ELF program", "\x7F" "ELF" + std::string(100, '\0'), false},
+      {"an ELF program",
+       "\x7F"
+       "ELF" +
+           std::string(100, '\0'),
+       false},
   };
   TempDir t;
   for (const Case& k : cases) {

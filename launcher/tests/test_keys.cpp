@@ -15,21 +15,36 @@ TEST(Keys, NamesAndRefusals) {
   const char* kEsc = "Esc keeps its job in the game (skip the drive through town, end the demo).";
   const char* kLock = "The lock keys can't be used.";
   const Case cases[] = {
-      {0x00, "", kCannot},           {0x01, "Esc", kEsc},
-      {0x02, "1", ""},               {0x0B, "0", ""},
-      {0x1D, "Left Ctrl", ""},       {0x1E, "A", ""},
-      {0x2B, "\\", ""},              {0x37, "Keypad *", ""},
-      {0x39, "Space", ""},           {0x3A, "Caps Lock", kLock},
-      {0x44, "F10", ""},             {0x45, "Num Lock", kLock},
-      {0x46, "Scroll Lock", kLock},  {0x53, "Keypad .", ""},
-      {0x54, "", kCannot},           {0x56, "", kCannot},
-      {0x57, "F11", ""},             {0x58, "F12", ""},
-      {0x59, "", kCannot},           {0x7F, "", kCannot},
-      {0x11C, "Keypad Enter", ""},   {0x11D, "Right Ctrl", ""},
-      {0x135, "Keypad /", ""},       {0x137, "", kCannot},  // Print Screen
-      {0x138, "Right Alt", ""},      {0x147, "Home", ""},
-      {0x153, "Delete", ""},         {0x15B, "", kCannot},  // Windows key
-      {0x101, "", kCannot},          {0x180, "", kCannot},
+      {0x00, "", kCannot},
+      {0x01, "Esc", kEsc},
+      {0x02, "1", ""},
+      {0x0B, "0", ""},
+      {0x1D, "Left Ctrl", ""},
+      {0x1E, "A", ""},
+      {0x2B, "\\", ""},
+      {0x37, "Keypad *", ""},
+      {0x39, "Space", ""},
+      {0x3A, "Caps Lock", kLock},
+      {0x44, "F10", ""},
+      {0x45, "Num Lock", kLock},
+      {0x46, "Scroll Lock", kLock},
+      {0x53, "Keypad .", ""},
+      {0x54, "", kCannot},
+      {0x56, "", kCannot},
+      {0x57, "F11", ""},
+      {0x58, "F12", ""},
+      {0x59, "", kCannot},
+      {0x7F, "", kCannot},
+      {0x11C, "Keypad Enter", ""},
+      {0x11D, "Right Ctrl", ""},
+      {0x135, "Keypad /", ""},
+      {0x137, "", kCannot},  // Print Screen
+      {0x138, "Right Alt", ""},
+      {0x147, "Home", ""},
+      {0x153, "Delete", ""},
+      {0x15B, "", kCannot},  // Windows key
+      {0x101, "", kCannot},
+      {0x180, "", kCannot},
       {-1, "", kCannot},
   };
   for (const Case& k : cases) {
@@ -96,9 +111,7 @@ TEST(Keys, X11Keycodes) {
       {135, 0x15D},  // menu key
       {92, 0},       // nothing at Linux event 84
       {0, 0},        // below the first keycode
-      {7, 0},
-      {255, 0},
-      {100000, 0},
+      {7, 0},       {255, 0}, {100000, 0},
   };
   for (const Case& k : cases) EXPECT_EQ(keys::PcCodeFromX11Keycode(k.keycode), k.code) << k.keycode;
   // Every key that can be bound has its place.

@@ -39,19 +39,27 @@ TEST(GameArguments, FollowTheSettings) {
     Args tail;  // after the program, --game-dir and its folder
   };
   const Case cases[] = {
-      {"fresh install", [](LaunchDescription&) {},
-       {"--scale", "3", "--res-scale", "4", "--aa", "2", "--town", "on"}},
+      {"fresh install", [](LaunchDescription&) {}, {"--scale", "3", "--res-scale", "4", "--aa", "2", "--town", "on"}},
       {"the original picture", [](LaunchDescription& d) { d.graphics.classic = true; }, {"--scale", "3", "--classic"}},
-      {"full screen, uncapped, 6x", [](LaunchDescription& d) { d.graphics = {6, true, true, false, 8, 4, false}; },
+      {"full screen, uncapped, 6x",
+       [](LaunchDescription& d) { d.graphics = {6, true, true, false, 8, 4, false}; },
        {"--scale", "6", "--fullscreen", "--fps", "0", "--vsync", "off", "--res-scale", "8", "--aa", "4", "--town",
         "off"}},
-      {"music off", [](LaunchDescription& d) { d.sounds.music = 0; },
+      {"music off",
+       [](LaunchDescription& d) { d.sounds.music = 0; },
        {"--scale", "3", "--res-scale", "4", "--aa", "2", "--town", "on", "--music-volume", "0"}},
-      {"both volumes", [](LaunchDescription& d) { d.sounds = {100, 55}; },
+      {"both volumes",
+       [](LaunchDescription& d) {
+         d.sounds = {100, 55};
+       },
        {"--scale", "3", "--res-scale", "4", "--aa", "2", "--town", "on", "--sfx-volume", "55"}},
-      {"gas on W", [](LaunchDescription& d) { d.keys[0] = 0x11; },
+      {"gas on W",
+       [](LaunchDescription& d) { d.keys[0] = 0x11; },
        {"--scale", "3", "--keys", "gas=0x11", "--res-scale", "4", "--aa", "2", "--town", "on"}},
-      {"the DOS switches", [](LaunchDescription& d) { d.start = {true, true, true, true}; },
+      {"the DOS switches",
+       [](LaunchDescription& d) {
+         d.start = {true, true, true, true};
+       },
        {"--scale", "3", "--res-scale", "4", "--aa", "2", "--town", "on", "nomouse", "demo", "auto"}},
       {"everything at once",
        [](LaunchDescription& d) {
@@ -124,11 +132,15 @@ TEST(Play, RefusesWithAMessage) {
       {t.file("bin/korvex-enhanced"), "The game's program isn't there:\n\n" + t.file("bin/korvex-enhanced")},
       {t.file("bin"), "The game's program isn't there:\n\n" + t.file("bin")},
 #ifdef __WINDOWS__
-      {t.file("bin/KX.EXE"), "KX.EXE is the original DOS game, which Windows can't run. The program to start is "
-                             "korvex-enhanced.exe:\n\n" + t.file("bin/KX.EXE")},
+      {t.file("bin/KX.EXE"),
+       "KX.EXE is the original DOS game, which Windows can't run. The program to start is "
+       "korvex-enhanced.exe:\n\n" +
+           t.file("bin/KX.EXE")},
 #else
-      {t.file("bin/KX.EXE"), "KX.EXE is the original DOS game, which this system can't run. The program to start is "
-                             "korvex-enhanced:\n\n" + t.file("bin/KX.EXE")},
+      {t.file("bin/KX.EXE"),
+       "KX.EXE is the original DOS game, which this system can't run. The program to start is "
+       "korvex-enhanced:\n\n" +
+           t.file("bin/KX.EXE")},
 #endif
       // A file that is no program, and one that the system cannot execute.
       {t.file("bin/plain-file"), "Couldn't start plain-file.\n\nPermission denied"},

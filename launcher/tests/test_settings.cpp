@@ -155,21 +155,20 @@ TEST(Settings, KeysThatCannotBeBoundLoadAsTheDefault) {
     int want;  // for gas, whose default is 0x148 (Up)
   };
   const Case cases[] = {
-      {"0", 0},          // no key
-      {"17", 0x11},      // W
-      {"285", 0x11D},    // Right Ctrl
-      {"339", 0x153},    // Delete
-      {"1", 0x148},      // Esc keeps its job
-      {"58", 0x148},     // Caps Lock
-      {"69", 0x148},     // Num Lock
-      {"70", 0x148},     // Scroll Lock
-      {"84", 0x148},     // 0x54 has no name
-      {"128", 0x148},    // bit 7 is never part of a code
-      {"257", 0x148},    // E0 Esc
-      {"326", 0x148},    // E0 Scroll Lock (no name)
-      {"512", 0x148},    // beyond 9 bits
-      {"-328", 0x148},
-      {"0x11", 0x148},   // stored in decimal only
+      {"0", 0},                          // no key
+      {"17", 0x11},                      // W
+      {"285", 0x11D},                    // Right Ctrl
+      {"339", 0x153},                    // Delete
+      {"1", 0x148},                      // Esc keeps its job
+      {"58", 0x148},                     // Caps Lock
+      {"69", 0x148},                     // Num Lock
+      {"70", 0x148},                     // Scroll Lock
+      {"84", 0x148},                     // 0x54 has no name
+      {"128", 0x148},                    // bit 7 is never part of a code
+      {"257", 0x148},                    // E0 Esc
+      {"326", 0x148},                    // E0 Scroll Lock (no name)
+      {"512", 0x148},                    // beyond 9 bits
+      {"-328", 0x148}, {"0x11", 0x148},  // stored in decimal only
       {"Up", 0x148},
   };
   TempDir t;
@@ -198,7 +197,7 @@ TEST(Settings, WindowPositions) {
     int x, y;
   };
   const Case cases[] = {
-      {"10,20", true, 10, 20}, {"-1920,0", true, -1920, 0}, {"10", false, 0, 0},     {"a,b", false, 0, 0},
+      {"10,20", true, 10, 20}, {"-1920,0", true, -1920, 0}, {"10", false, 0, 0}, {"a,b", false, 0, 0},
       {"1,2,3", false, 0, 0},  {"1,2x", false, 0, 0},       {"", false, 0, 0},
   };
   TempDir t;

@@ -214,8 +214,8 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 
 // Press keycodes, as the toolkit names them, on the X keycodes of the usual
 // keyboard (the X server's evdev keymap).
-constexpr unsigned kXSpace = 65, kXNumLock = 77, kXEscape = 9, kXPause = 127, kXPrint = 107, kXA = 38,
-                   kXLeftCtrl = 37, kXRightCtrl = 105, kXUp = 111;
+constexpr unsigned kXSpace = 65, kXNumLock = 77, kXEscape = 9, kXPause = 127, kXPrint = 107, kXA = 38, kXLeftCtrl = 37,
+                   kXRightCtrl = 105, kXUp = 111;
 
 }  // namespace
 
@@ -234,8 +234,8 @@ TEST(Window, StatusPlayAndClose) {
   EXPECT_TRUE(play->IsEnabled());
 
   std::string args = g.Record([&] { Click(play); });
-  EXPECT_EQ(args.rfind(g.t.file("bin") + "\n" + g.t.file("bin/korvex-enhanced") + "\n--game-dir\n" +
-                           g.t.file("game") + "\n--scale\n3\n",
+  EXPECT_EQ(args.rfind(g.t.file("bin") + "\n" + g.t.file("bin/korvex-enhanced") + "\n--game-dir\n" + g.t.file("game") +
+                           "\n--scale\n3\n",
                        0),
             0u)
       << args;
@@ -766,7 +766,7 @@ TEST(KeyBindings, RefusedKeysKeepTheDialogOpen) {
       {{WXK_SNAPSHOT, kXPrint}, "The game can't use that key."},
       {{WXK_WINDOWS_LEFT, 133}, "The game can't use that key."},
       {{WXK_WINDOWS_MENU, 135}, "The game can't use that key."},
-      {{WXK_F13, 191}, "The game can't use that key."},  // no set-1 code
+      {{WXK_F13, 191}, "The game can't use that key."},           // no set-1 code
       {{WXK_NUMPAD_EQUAL, 125}, "The game can't use that key."},  // a set-1 code without a name
   };
   wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent");
@@ -919,12 +919,12 @@ int main(int argc, char** argv) {
   TempDir config;
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
   // A toolkit assertion fails the test instead of waiting in a dialog.
-  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                        const wxString& msg) {
-    std::string where = file.utf8_string();
-    ADD_FAILURE_AT(where.c_str(), line) << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string()
-                                          << " " << msg.utf8_string();
-  });
+  wxSetAssertHandler(
+      [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+        std::string where = file.utf8_string();
+        ADD_FAILURE_AT(where.c_str(), line)
+            << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
+      });
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "no display\n");
     return 1;

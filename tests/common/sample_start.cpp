@@ -27,7 +27,8 @@ std::string sample_load(const kxgen::GameImage& img, const kxgen::ExeOptions& op
   close(fd);
   std::string why;
   char err[256] = "";
-  bool ok = kxgen::write_file(path, kxgen::build_exe(img, opt).bytes, &why) && mem_load_exe(path.c_str(), err, sizeof err);
+  bool ok =
+      kxgen::write_file(path, kxgen::build_exe(img, opt).bytes, &why) && mem_load_exe(path.c_str(), err, sizeof err);
   std::filesystem::remove(path);
   return ok ? "" : why.empty() ? err : why;
 }

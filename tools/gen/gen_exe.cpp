@@ -35,10 +35,10 @@ Bytes mz_header(size_t file_size, uint16_t relocs, uint16_t paras, uint16_t cs, 
   put16(h, 0x04, uint16_t((file_size + 511) / 512));
   put16(h, 0x06, relocs);
   put16(h, 0x08, paras);
-  put16(h, 0x0A, 0x0100);              // minimum extra paragraphs
-  put16(h, 0x0C, 0xFFFF);              // maximum extra paragraphs
+  put16(h, 0x0A, 0x0100);               // minimum extra paragraphs
+  put16(h, 0x0C, 0xFFFF);               // maximum extra paragraphs
   put16(h, 0x0E, DGROUP_REL + 0x0800);  // SS: a stack above DGROUP's data
-  put16(h, 0x10, 0x0800);              // SP
+  put16(h, 0x10, 0x0800);               // SP
   put16(h, 0x14, ip);
   put16(h, 0x16, cs);
   put16(h, 0x18, 0x1C);

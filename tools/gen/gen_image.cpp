@@ -46,11 +46,13 @@ void GameImage::claim(uint32_t start, size_t n, const std::string& what) {
   uint32_t end = uint32_t(start + n);
   auto next = placed_.lower_bound(start);
   if (next != placed_.end() && next->second.start < end)
-    throw PlacementError(what + " at " + hex(start) + " overlaps " + next->second.what + " at " + hex(next->second.start));
+    throw PlacementError(what + " at " + hex(start) + " overlaps " + next->second.what + " at " +
+                         hex(next->second.start));
   if (next != placed_.begin()) {
     auto prev = std::prev(next);
     if (prev->second.end > start)
-      throw PlacementError(what + " at " + hex(start) + " overlaps " + prev->second.what + " at " + hex(prev->second.start));
+      throw PlacementError(what + " at " + hex(start) + " overlaps " + prev->second.what + " at " +
+                           hex(prev->second.start));
   }
   placed_.emplace(start, Range{start, end, what});
 }
@@ -69,7 +71,8 @@ void GameImage::far_ptr(uint32_t lin, uint16_t seg, uint16_t off, std::string wh
 
 void GameImage::ds_bytes(uint16_t off, const void* data, size_t n, std::string what) {
   if (off < DS_EXE_END) {
-    if (off + n > DS_EXE_END) throw PlacementError(what + " straddles the executable's end of DGROUP at DS:" + hex(off));
+    if (off + n > DS_EXE_END)
+      throw PlacementError(what + " straddles the executable's end of DGROUP at DS:" + hex(off));
     place(DGROUP_LIN + off, data, n, std::move(what));
     return;
   }

@@ -156,7 +156,7 @@ inline constexpr uint8_t HALL_SCRAMBLE = 0x80;
 inline constexpr uint32_t SCREEN_HEADERS_LIN = 0x2E3E0;
 inline constexpr uint32_t PAGE3_HEADER_LIN = 0x2E680;
 inline constexpr uint16_t FONT_SEG_REL = 0x2DF0;
-inline constexpr int FONT_GLYPHS = 91;  // characters 32..122
+inline constexpr int FONT_GLYPHS = 91;              // characters 32..122
 inline constexpr uint16_t SETTINGS_BLOCK = 0x03A0;  // DS offset of the colour schemes
 inline constexpr int SAMPLE_SCHEMES = 15;
 // The font: per character its advance width, then 8 rows, bit 7 leftmost.
@@ -204,20 +204,20 @@ void sample_kxse(GameImage& img);  // the data-disk edition's differences
 
 // Broken executables for the loader's failure paths, each from the sample game.
 enum class ExeFault {
-  too_short,             // 27 bytes
-  not_mz,                // no "MZ"
-  bad_header,            // header reaches the end of the module
-  size_plus_one,         // unpacked, module one byte longer
-  no_stub_message,       // packed, the stub's message is missing
-  reloc_truncated,       // packed, the relocation table runs past the EXEPACK area
-  all_fill,              // packed, nothing but 0xFF fill
-  bad_command,           // packed, an unknown command byte
-  copy_underrun,         // packed, a copy that reaches before the start of the data
-  skip_zero,             // 18-byte form with a skip length of 0
-  rb_both,               // "RB" at both signature positions
-  wrong_dest_len,        // packed, destination length not 0x4559 paragraphs
-  wrong_identity,        // loads, but "nomouse" is not where it belongs
-  wrong_data_name,       // loads, but "rad_ered" is not where it belongs
+  too_short,        // 27 bytes
+  not_mz,           // no "MZ"
+  bad_header,       // header reaches the end of the module
+  size_plus_one,    // unpacked, module one byte longer
+  no_stub_message,  // packed, the stub's message is missing
+  reloc_truncated,  // packed, the relocation table runs past the EXEPACK area
+  all_fill,         // packed, nothing but 0xFF fill
+  bad_command,      // packed, an unknown command byte
+  copy_underrun,    // packed, a copy that reaches before the start of the data
+  skip_zero,        // 18-byte form with a skip length of 0
+  rb_both,          // "RB" at both signature positions
+  wrong_dest_len,   // packed, destination length not 0x4559 paragraphs
+  wrong_identity,   // loads, but "nomouse" is not where it belongs
+  wrong_data_name,  // loads, but "rad_ered" is not where it belongs
 };
 struct FaultCase {
   ExeFault fault;
@@ -229,7 +229,7 @@ Bytes faulty_exe(ExeFault fault);
 
 // Writes a whole sample game folder. Returns false with a reason on failure.
 struct FolderOptions {
-  bool kxse = false;      // write KXSE.EXE instead of KX.EXE
+  bool kxse = false;  // write KXSE.EXE instead of KX.EXE
   bool lower_case = false;
   ExeOptions exe;
 };

@@ -48,12 +48,18 @@ int main(int argc, char** argv) {
   kxgen::FolderOptions opt;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--unpacked") opt.exe.packing = kxgen::Packing::none;
-    else if (a == "--exepack16") opt.exe.packing = kxgen::Packing::exepack16;
-    else if (a == "--exepack18") opt.exe.packing = kxgen::Packing::exepack18;
-    else if (a == "--kxse") opt.kxse = true;
-    else if (a == "--lower-case") opt.lower_case = true;
-    else return usage();
+    if (a == "--unpacked")
+      opt.exe.packing = kxgen::Packing::none;
+    else if (a == "--exepack16")
+      opt.exe.packing = kxgen::Packing::exepack16;
+    else if (a == "--exepack18")
+      opt.exe.packing = kxgen::Packing::exepack18;
+    else if (a == "--kxse")
+      opt.kxse = true;
+    else if (a == "--lower-case")
+      opt.lower_case = true;
+    else
+      return usage();
   }
   std::string why;
   try {

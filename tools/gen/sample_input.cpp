@@ -20,13 +20,22 @@ constexpr int SCREENS = 42;
 const std::vector<SampleKey>& sample_keys() {
   static const std::vector<SampleKey> keys = [] {
     std::vector<SampleKey> k = {
-        {0x01, 0x1B, "Escape"},      {0x1C, 0x0D, "Return"},       {0x39, 0x1F, "Space: pointer button"},
-        {0x0F, 0x1E, "Tab: second button"}, {0x1D, 0x1D, "Ctrl: sound on/off"},
-        {0x3C, 0xA6, "F2: music key"}, {0x44, 0x7F, "F10: quit"},
+        {0x01, 0x1B, "Escape"},
+        {0x1C, 0x0D, "Return"},
+        {0x39, 0x1F, "Space: pointer button"},
+        {0x0F, 0x1E, "Tab: second button"},
+        {0x1D, 0x1D, "Ctrl: sound on/off"},
+        {0x3C, 0xA6, "F2: music key"},
+        {0x44, 0x7F, "F10: quit"},
         // Directions: entry v's steps lie at T + v and T + v + 1.
-        {0x48, 0xF0, "up"},          {0x50, 0xF2, "down"},          {0x4B, 0xF4, "left"},
-        {0x4D, 0xF6, "right"},       {0x47, 0xF8, "up left"},       {0x49, 0xFA, "up right"},
-        {0x4F, 0xFC, "down left"},   {0x51, 0xFE, "down right"},
+        {0x48, 0xF0, "up"},
+        {0x50, 0xF2, "down"},
+        {0x4B, 0xF4, "left"},
+        {0x4D, 0xF6, "right"},
+        {0x47, 0xF8, "up left"},
+        {0x49, 0xFA, "up right"},
+        {0x4F, 0xFC, "down left"},
+        {0x51, 0xFE, "down right"},
     };
     // Digits 1-9 and 0, and the letters, as their characters.
     for (int d = 0; d < 10; ++d) k.push_back({uint8_t(0x02 + d), uint8_t(d == 9 ? '0' : '1' + d), "digit"});
@@ -68,7 +77,10 @@ void sample_input(GameImage& img) {
   for (int s = 0; s < SCREENS; ++s) {
     const std::string what = "key override list of screen " + std::to_string(s);
     const auto it = ui.find(s);
-    const uint16_t list = it != ui.end() ? img.ds_pool_text(it->second, what) : s == 10 ? garage : s == 0x16 ? status : none;
+    const uint16_t list = it != ui.end() ? img.ds_pool_text(it->second, what)
+                          : s == 10      ? garage
+                          : s == 0x16    ? status
+                                         : none;
     img.ds_u16(uint16_t(SCREEN_LISTS + 2 * s), list, what);
   }
   img.ds_u16(uint16_t(SCREEN_LISTS + 2 * SCREENS), img.ds_pool_text(std::string("\x3B\xA0", 2), "global key override"),

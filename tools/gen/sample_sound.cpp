@@ -60,8 +60,8 @@ const std::vector<uint16_t>& sample_title_tune() {
       // Section 2, twice: the answer.
       6, E5, 2, REST, 6, D5, 2, REST, 6, C5, 2, REST, 12, D5, 4, REST, 0, MARK,
       // Section 3, once: the close.
-      8, G5, 1, REST, 8, E5, 1, REST, 8, D5, 1, REST, 8, C5, 1, REST, 8, D5, 1, REST, 20, C5, 12, REST, 0, MARK,
-      0, 0,  // the end, reached only if the repeat table did not start it over
+      8, G5, 1, REST, 8, E5, 1, REST, 8, D5, 1, REST, 8, C5, 1, REST, 8, D5, 1, REST, 20, C5, 12, REST, 0, MARK, 0,
+      0,  // the end, reached only if the repeat table did not start it over
   };
   return tune;
 }
@@ -82,19 +82,17 @@ void sample_sound(GameImage& img) {
   }
 
   // Vibrato offsets: a smooth wobble, a rattle, a gentle sway.
-  ds_words(img, 0x57F6,
-           {0, 1, 2, 1, 0, -1, -2, -1,  //
-            3, -3, 2, -2, 3, -3, 1, -1,  //
-            0, 1, 1, 1, 0, -1, -1, -1},
+  ds_words(img, 0x57F6, {0, 1,  2, 1,  0, -1, -2, -1,  //
+                         3, -3, 2, -2, 3, -3, 1,  -1,  //
+                         0, 1,  1, 1,  0, -1, -1, -1},
            "vibrato offsets");
   // Records: position, row, depth (thousandths), cycle length, period (ticks).
   // Record 0 is the loop noises' own; the title tune uses 1-4 (1 is plain).
-  ds_words(img, 0x5826,
-           {0, 0, 0, 0, 1,  //
-            0, 0, 0, 0, 1,  //
-            0, 2, 4, 8, 2,  //
-            0, 0, 6, 8, 1,  //
-            0, 2, 3, 8, 3},
+  ds_words(img, 0x5826, {0, 0, 0, 0, 1,  //
+                         0, 0, 0, 0, 1,  //
+                         0, 2, 4, 8, 2,  //
+                         0, 0, 6, 8, 1,  //
+                         0, 2, 3, 8, 3},
            "vibrato records");
   ds_words(img, 0x5858, {0, 1, 0, -1}, "title tune repeats");
   ds_words(img, 0x587E, {0, -1}, "loop noise repeats");

@@ -64,8 +64,7 @@ class Ui {
   // Screen s: its root record, then its hotspots (sorted by left x) right
   // after it, then the records that only draw. The drawing chain runs through
   // the drawing records first, then the hotspots.
-  void screen(int s, int16_t root, int16_t root_type, const std::vector<Rec>& hotspots,
-              const std::vector<Rec>& drawn) {
+  void screen(int s, int16_t root, int16_t root_type, const std::vector<Rec>& hotspots, const std::vector<Rec>& drawn) {
     std::vector<int16_t> chain;
     const int16_t first_drawn = int16_t(root + 1 + hotspots.size());
     for (size_t i = 0; i < drawn.size(); ++i) chain.push_back(int16_t(first_drawn + i));
@@ -149,7 +148,8 @@ void screens(GameImage& img) {
   // 3: the list: five rows, an edit line, scroll and end buttons.
   {
     std::vector<Rec> hot;
-    for (int16_t k = 0; k < 5; ++k) hot.push_back({ROW, GREEN, 0, int16_t(k + 1), 72, int16_t(52 + 10 * k), 184, int16_t(60 + 10 * k)});
+    for (int16_t k = 0; k < 5; ++k)
+      hot.push_back({ROW, GREEN, 0, int16_t(k + 1), 72, int16_t(52 + 10 * k), 184, int16_t(60 + 10 * k)});
     hot.push_back({BUTTON, RED, ui.text("PG UP"), -8, 72, 116, 140, 128});
     hot.push_back({BUTTON, RED, ui.text("TAKE"), -3, 72, 140, 140, 152});
     hot.push_back({BUTTON, RED, ui.text("PG DN"), -9, 180, 116, 248, 128});
@@ -163,7 +163,8 @@ void screens(GameImage& img) {
   }
   // 12: number entry.
   ui.screen(12, 70, ROOT, {},
-            {{BOX, BLUE, ui.text("ADD DOLLARS"), 0, 80, 70, 240, 110}, {ITEM, WHITE, ui.buffer("", 17), 0, 112, 88, 208, 96}});
+            {{BOX, BLUE, ui.text("ADD DOLLARS"), 0, 80, 70, 240, 110},
+             {ITEM, WHITE, ui.buffer("", 17), 0, 112, 88, 208, 96}});
   // 24: a hint while an edit line is typed into.
   ui.screen(24, 75, ROOT, {}, {{CENTRED, PLAIN, ui.text("TYPE, THEN RETURN"), 0, 104, 174, 216, 184}});
   // 29: the message dialog shows the text field at DS:0x291F.
@@ -196,8 +197,13 @@ const std::map<int, std::string>& sample_ui_key_lists() {
       return s;
     };
     // The list: arrows and page keys scroll, Return takes, Escape leaves, E edits.
-    m[3] = pairs({{0x48, command(-7)}, {0x50, command(-10)}, {0x49, command(-8)}, {0x51, command(-9)},
-                  {0x1C, command(-3)}, {0x01, command(-4)}, {0x12, command(-6)}});
+    m[3] = pairs({{0x48, command(-7)},
+                  {0x50, command(-10)},
+                  {0x49, command(-8)},
+                  {0x51, command(-9)},
+                  {0x1C, command(-3)},
+                  {0x01, command(-4)},
+                  {0x12, command(-6)}});
     // The dialogs: Return and Escape answer them; M answers the alarm too
     // (the demo's end asks for it).
     m[29] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}});
@@ -214,8 +220,8 @@ void sample_ui(GameImage& img) {
   message(img, 0x0010, 1, {"HELLO THERE!", "A BALLOON SPEAKS."});
   message(img, 0x0030, 0, {"SAMPLE"});
   message(img, 0x0040, 0, {"HELLO FROM A DIALOG."});
-  const char* cars[] = {"ZEPHYRA 58", "KORV 440", "STRATA GT", "VOLANTE 6",
-                        "MARLO SPORT", "TURBINA 59", "ORLOV V8", "PELICAN 2D"};
+  const char* cars[] = {"ZEPHYRA 58",  "KORV 440",   "STRATA GT", "VOLANTE 6",
+                        "MARLO SPORT", "TURBINA 59", "ORLOV V8",  "PELICAN 2D"};
   for (int i = 0; i < 8; ++i) message(img, uint16_t(0x0100 + 0x10 * i), 0, {cars[i]});
 
   // Balloon styles 1-3 (style 0 would overlap the picture placement words):
@@ -250,20 +256,20 @@ void sample_ui(GameImage& img) {
     cmds[size_t(i) * 3 + 1] = a1;
     cmds[size_t(i) * 3 + 2] = a2;
   };
-  cmd(0, 6, 0, -1, 0);      // every other animation stops at once
-  cmd(1, 0, 0, -1, 0);      // animation 1 starts here (its slot while it runs)
-  cmd(2, 8, 0, 1051, 0);    // the lamp
-  cmd(3, 10, 0, 16, 16);    // 16 x 16
-  cmd(4, 9, 2, 296, 4);     // at (296, 4)
-  cmd(5, 2, 1, 0, 0);       // lit
-  cmd(6, 11, 4, 18, 0);     // wait 18 ticks, copy to the shown page
-  cmd(7, 2, 1, 16, 0);      // unlit
-  cmd(8, 11, 4, 18, 5);     // wait 18 ticks, then lit again
-  cmd(10, 0, 0, -1, 0);     // animation 2 starts here
-  cmd(11, 5, 0, 12, 0);     // count 12 down, with the tick noise
-  cmd(12, 11, 0, 4, 0);     // wait 4 ticks
-  cmd(13, 5, 0, 0, 0);      // one down (it ends at 0)
-  cmd(14, 11, 0, 4, 13);    // wait 4 ticks, then again
+  cmd(0, 6, 0, -1, 0);    // every other animation stops at once
+  cmd(1, 0, 0, -1, 0);    // animation 1 starts here (its slot while it runs)
+  cmd(2, 8, 0, 1051, 0);  // the lamp
+  cmd(3, 10, 0, 16, 16);  // 16 x 16
+  cmd(4, 9, 2, 296, 4);   // at (296, 4)
+  cmd(5, 2, 1, 0, 0);     // lit
+  cmd(6, 11, 4, 18, 0);   // wait 18 ticks, copy to the shown page
+  cmd(7, 2, 1, 16, 0);    // unlit
+  cmd(8, 11, 4, 18, 5);   // wait 18 ticks, then lit again
+  cmd(10, 0, 0, -1, 0);   // animation 2 starts here
+  cmd(11, 5, 0, 12, 0);   // count 12 down, with the tick noise
+  cmd(12, 11, 0, 4, 0);   // wait 4 ticks
+  cmd(13, 5, 0, 0, 0);    // one down (it ends at 0)
+  cmd(14, 11, 0, 4, 13);  // wait 4 ticks, then again
   words(img, COMMANDS, cmds, "screen animation commands");
   std::vector<int16_t> starts(ANIMATIONS, 0);
   starts[1] = 1;
