@@ -813,6 +813,10 @@ int enh_raster_workers() { return pool.num_workers; }
 
 void enh_raster_reset() {
   enh_images_reset();
+  std::free(rs.buf);
+  rs.buf = nullptr;
+  rs.s = 0;
+  rs.bw = rs.bh = 0;
   enh_raster_set_scale(1, 2);
   cmd_count = 0;
   cmd_dropped = false;

@@ -45,8 +45,9 @@ int enh_raster_workers();
 // from the planes (rows 102..183 of the page at video offset 0x2000), an
 // empty list and a clip to the whole buffer.
 void enh_raster_begin();
-// Back to the state of a new run: scale 1 with 2 x 2 samples, no commands,
-// no images, the full-list message not yet said (the worker count stays).
+// Back to the state of a new run: no sample buffer, scale 1 with 2 x 2
+// samples, no commands, no images, the full-list message not yet said (the
+// worker count stays).
 void enh_raster_reset();
 // Every adding operation takes classic coordinates and does nothing once the
 // list holds ENH_MAX_COMMANDS commands, or for a command with a coordinate
