@@ -20,8 +20,8 @@ void words(GameImage& img, uint16_t off, const std::vector<int16_t>& w, const st
 
 // Smooth bumps, level at both ends: a hill of 22 segments and a long one of 38.
 const std::vector<int16_t> kHill = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0};
-const std::vector<int16_t> kLongHill = {0, 0, 0, 1,  1,  2,  3,  4,  5,  6,  7,  8, 9, 10, 10, 11, 11, 12, 12,
-                                        12, 12, 11, 11, 10, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 0, 0};
+const std::vector<int16_t> kLongHill = {0,  0,  0,  1,  1,  2,  3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 11, 12, 12,
+                                        12, 12, 11, 11, 10, 10, 9, 8, 7, 6, 5, 4, 3, 2,  1,  1,  0,  0,  0};
 // The drag strip's hill: 8 + 8 words and the last one.
 const std::vector<int16_t> kDragFront = {0, 1, 1, 2, 3, 4, 5, 5}, kDragBack = {6, 5, 5, 4, 3, 2, 1, 1};
 constexpr int16_t kDragEnd = 0;
