@@ -64,6 +64,18 @@ TEST_F(Mem, DgroupHandlesKeepWidthAndSign) {
   EXPECT_EQ(fp_lin(table.ptr(3)), 0x4E960u + 0x0116);
 }
 
+TEST_F(Mem, FarArraysAddressTheirSegmentAndWrapInsideIt) {
+  mem_clear();
+  constexpr FarArray<int16_t, 8> table{0x489B, 0xFFF8};
+  table.set(1, -3);
+  EXPECT_EQ(mem_rw(0x489B, 0xFFFA), 0xFFFD);
+  EXPECT_EQ(fp_lin(table.ptr(1)), 0x489B0u + 0xFFFA);
+  table.set(5, 0x1234);  // offset 0x10002: wraps to the segment's start
+  EXPECT_EQ(mem_rw(0x489B, 0x0002), 0x1234);
+  EXPECT_EQ(mem_rw(0x599B, 0x0002), 0) << "must not run on past the segment";
+  EXPECT_EQ(table.get(5), 0x1234);
+}
+
 TEST_F(Mem, StringsAndTransfersWrapInTheSegment) {
   mem_clear();
   farptr p = fp_make(0x3000, 0xFFFC);

@@ -12,6 +12,7 @@
 #include "machine/modules.h"
 #include "app/pending.h"
 #include "ds/ds_race.h"
+#include "race/race_track.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"

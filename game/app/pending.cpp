@@ -38,7 +38,6 @@ void title_stand_in() {
 void new_game() {}
 uint16_t car_new(uint16_t, uint16_t, uint16_t) { return 0; }
 void car_setup(uint16_t, uint16_t) {}
-void track_build_all() {}
 uint16_t opponent_load(uint16_t) { return 0; }
 void race_start() {}
 void race_results() {}

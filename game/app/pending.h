@@ -24,7 +24,6 @@ void title_stand_in();
 void new_game();
 uint16_t car_new(uint16_t model, uint16_t a, uint16_t b);
 void car_setup(uint16_t car, uint16_t phys);
-void track_build_all();
 uint16_t opponent_load(uint16_t opponent);
 void race_start();
 void race_results();

@@ -386,6 +386,22 @@ inline constexpr DsMapEntry ds_map[] = {
     DS_MAP_ENTRY(ds_bet_answer),
     DS_MAP_ENTRY(ds_player_phys),
     DS_MAP_ENTRY(ds_opponent_phys),
+    DS_MAP_ENTRY(ds_course_x),
+    DS_MAP_ENTRY(ds_course_cursor),
+    DS_MAP_ENTRY(ds_course_step),
+    DS_MAP_ENTRY(ds_road_race_variant),
+    DS_MAP_ENTRY(ds_hill_profile),
+    DS_MAP_ENTRY(ds_long_hill_profile),
+    DS_MAP_ENTRY(ds_drag_hill_front),
+    DS_MAP_ENTRY(ds_drag_hill_back),
+    DS_MAP_ENTRY(ds_drag_hill_end),
+    DS_MAP_ENTRY(ds_piece_count),
+    DS_MAP_ENTRY(ds_piece_lists),
+    DS_MAP_ENTRY(ds_dash_page),
+    DS_MAP_ENTRY(ds_road_back_page),
+    DS_MAP_ENTRY(ds_road_page),
+    DS_MAP_ENTRY(ds_road_back_header),
+    DS_MAP_ENTRY(ds_road_page_header),
 };
 
 #undef DS_MAP_ENTRY

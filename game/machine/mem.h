@@ -122,6 +122,19 @@ struct DsArray {
   constexpr farptr ptr(uint32_t i = 0) const { return ds_ptr(at(i)); }
 };
 
+// A table of N elements at a fixed place in another segment of the image,
+// seg:off. Indexing wraps inside that segment, so it can never leave it.
+template <typename T, uint16_t N>
+struct FarArray {
+  uint16_t seg, off;
+  static constexpr uint16_t size = N;
+  static constexpr uint32_t bytes = uint32_t(N) * sizeof(T);
+  constexpr uint16_t at(uint32_t i) const { return uint16_t(off + i * sizeof(T)); }
+  T get(uint32_t i) const { return mem_detail::load<T>(seg, at(i)); }
+  void set(uint32_t i, T v) const { mem_detail::store<T>(seg, at(i), v); }
+  constexpr farptr ptr(uint32_t i = 0) const { return fp_make(seg, at(i)); }
+};
+
 // A text or byte block at a fixed place in DGROUP, N bytes long.
 template <uint16_t N>
 struct DsBytes {

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keymap.h"
+#include "race/race_track.h"
 #include "sound/sfx.h"
 
 void process_reset() {
@@ -48,4 +49,5 @@ void process_reset() {
 
   ega_set_overlay(nullptr);
   enh_raster_reset();
+  track_forget_snapshot();
 }

@@ -15,6 +15,7 @@ void sample_game(GameImage& img) {
   sample_video(img);
   sample_sound(img);
   sample_ui(img);
+  sample_course(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }

@@ -41,6 +41,11 @@ void sample_ui(GameImage& img);
 const std::map<int, std::string>& sample_ui_key_lists();
 void sample_ui_pictures(Pictures& pics);
 
+// The course: hill profiles, the drag strip's hill, the road-race piece lists
+// (each checked to end before the finish), the course arrays' room (zeros)
+// and the road renderer's page headers.
+void sample_course(GameImage& img);
+
 // The RAD_ERED block table, written once every area has registered its blocks.
 void sample_rad_ered_table(GameImage& img);
 
