@@ -14,7 +14,8 @@ namespace {
 
 using Art = KxTest;
 
-constexpr Body CARS[] = {Body::coupe, Body::sedan, Body::roadster, Body::pickup, Body::wagon, Body::sports, Body::police};
+constexpr Body CARS[] = {Body::coupe, Body::sedan,  Body::roadster, Body::pickup,
+                         Body::wagon, Body::sports, Body::police};
 constexpr Body CUSTOM[] = {Body::coupe, Body::sedan, Body::roadster, Body::pickup, Body::wagon, Body::sports};
 constexpr unsigned OPTION_BIT[BODY_OPTIONS] = {4, 8, 2, 1};  // roof, blower, pipes, wing
 
@@ -56,9 +57,9 @@ TEST_F(Art, PicturesKeepTheirSizes) {
     int w, h;
     uint8_t planes;
   };
-  const Want scenes[] = {{garage_art(), 320, 200, 0},      {drive_in_art(), 320, 200, 0},
-                         {gas_station_art(), 320, 200, 0}, {gas_strip_art(), 320, 70, 1},
-                         {filler_open_art(), 16, 7, 1},    {carhop_band_art(), 248, CARHOP_AREA.h, 0},
+  const Want scenes[] = {{garage_art(), 320, 200, 0},       {drive_in_art(), 320, 200, 0},
+                         {gas_station_art(), 320, 200, 0},  {gas_strip_art(), 320, 70, 1},
+                         {filler_open_art(), 16, 7, 1},     {carhop_band_art(), 248, CARHOP_AREA.h, 0},
                          {sticker_sheet_art(), 264, 69, 0}, {wheel_hub_art(), WHEEL_W, WHEEL_H, 1},
                          {jail_art(0), 16, 190, 1},         {jail_art(1), 320, 12, 1},
                          {jail_art(2), 320, 12, 1}};
@@ -140,10 +141,18 @@ TEST_F(Art, OptionsFitWhereTheDrawingPutsThem) {
       EXPECT_EQ(op.planes, 1);
       int x = 0, y = 0;
       switch (BodyOption(o)) {
-        case BodyOption::roof: x = l.roof_x; break;
-        case BodyOption::blower: x = l.blower_x, y = l.blower_y; break;
-        case BodyOption::pipes: y = l.pipes_y; break;
-        case BodyOption::wing: x = l.wing_x, y = l.wing_y; break;
+        case BodyOption::roof:
+          x = l.roof_x;
+          break;
+        case BodyOption::blower:
+          x = l.blower_x, y = l.blower_y;
+          break;
+        case BodyOption::pipes:
+          y = l.pipes_y;
+          break;
+        case BodyOption::wing:
+          x = l.wing_x, y = l.wing_y;
+          break;
       }
       EXPECT_LE(x + op.width, (l.width + 7) & ~7) << "option " << o;
       EXPECT_LE(y + op.height, l.height) << "option " << o;

@@ -50,8 +50,8 @@ enum class BodyOption : uint8_t { roof, blower, pipes, wing };
 inline constexpr int BODY_OPTIONS = 4;
 
 inline constexpr uint16_t PIC_GARAGE = 1032, PIC_GAS_STATION = 1090, PIC_DRIVE_IN = 1093, PIC_GAS_STRIP = 1096,
-                          PIC_PUMP_OVERLAY = 1097, PIC_FILLER_OPEN = 1138, PIC_CARHOP_BAND = 1140,
-                          PIC_END_PIECE = 1181, PIC_STICKER_SHEET = 1200, PIC_WHEEL_HUB = 1223;
+                          PIC_PUMP_OVERLAY = 1097, PIC_FILLER_OPEN = 1138, PIC_CARHOP_BAND = 1140, PIC_END_PIECE = 1181,
+                          PIC_STICKER_SHEET = 1200, PIC_WHEEL_HUB = 1223;
 inline constexpr uint16_t PIC_BODY_FIRST = 1141, PIC_WHEEL_FIRST = 1148, PIC_STICKER_FIRST = 1160;
 inline constexpr uint16_t PIC_CARHOP_IN = 1193, PIC_CARHOP_OUT = 1194, PIC_MECHANIC_FIRST = 1195;
 inline constexpr uint16_t PIC_DRIVER_FIRST = 1198;
@@ -115,7 +115,8 @@ inline constexpr Rect STICKER_SHEET_CANCEL{250, 52, 13, 16};
 // The three tyre entries: four wheel pictures each.
 std::array<uint16_t, WHEEL_PHASES> tyre_entry(int tyre_class);
 // The six paint pairs: colour numbers for palette entries 6 (light) and 7 (dark):
-// red, blue, yellow, green, white, black.
+// red, blue, yellow, green, white, purple (no black: a black car's lower half
+// would sink into the dark floors).
 struct PaintPair {
   uint8_t light, dark;
 };
@@ -162,9 +163,9 @@ struct GarageObject {
   Rect r;
 };
 const std::vector<GarageObject>& garage_objects();
-inline constexpr Rect GARAGE_CAR_FLOOR{40, 80, 240, 73};  // rows 80-152, x 40-279: no object there
+inline constexpr Rect GARAGE_CAR_FLOOR{40, 80, 240, 73};   // rows 80-152, x 40-279: no object there
 inline constexpr Rect GARAGE_NAME_SIGN{104, 58, 112, 13};  // the blank sign for the car's name
-inline constexpr int MECHANIC_X = 136;                      // where the mechanic rises (tyre change)
+inline constexpr int MECHANIC_X = 136;                     // where the mechanic rises (tyre change)
 // The drive-in: the carhop's walk (bottom row, start x), her standing area,
 // the dancing girl's cell (kept plain so her frames can match it), her call place.
 inline constexpr int CARHOP_ROW = 108;

@@ -17,8 +17,8 @@ using draw::Pt;
 namespace {
 
 // Colours of the art (colour numbers of the sample's normal palette).
-constexpr uint8_t AIR = 0, DARK_BLUE = 1, RED = 4, GREY = 8, WHITE = 15, CHROME = 15, CHROME_MID = 11,
-                  CHROME_LOW = 3, LIGHT = 6, DARK = 7, AMBER = 14;
+constexpr uint8_t AIR = 0, DARK_BLUE = 1, RED = 4, GREY = 8, WHITE = 15, CHROME = 15, CHROME_MID = 11, CHROME_LOW = 3,
+                  LIGHT = 6, DARK = 7, AMBER = 14;
 
 // Where a body's pixels come from, before shading.
 enum Region : uint8_t { R_AIR, R_PAINT, R_GLASS_HOLE, R_WELL, R_TYRE_HOLE, R_FIXED };
@@ -34,6 +34,7 @@ struct Spec {
   std::vector<double> pillars;           // x of thin window dividers
   double cowl_x, deck_x;                 // the windscreen's foot, the rear window's (or cab's) foot
   int chop_limit;                        // rows above this are the greenhouse (the roof option presses them)
+  int chop_rows = 4;                     // how far the roof option presses the roof down
   int roof_x, roof_w;                    // the roof picture's place (x multiple of 8)
   int filler_x, filler_y;                // top-left of the filler cap's 16 x 7 area
   int figure_x;                          // the driver figure's left x
@@ -110,7 +111,10 @@ Picture render(const Spec& s) {
   auto R = [&](int x, int y) -> Region {
     return x < 0 || y < 0 || x >= s.w || y >= s.h ? R_AIR : reg[size_t(y) * s.w + x];
   };
-  auto solid = [&](int x, int y) { Region q = R(x, y); return q == R_PAINT || q == R_WELL; };
+  auto solid = [&](int x, int y) {
+    Region q = R(x, y);
+    return q == R_PAINT || q == R_WELL;
+  };
   // Paint.
   for (int y = 0; y < s.h; ++y)
     for (int x = 0; x < s.w; ++x) {
@@ -149,8 +153,7 @@ Picture render(const Spec& s) {
       if (y >= s.h || y + 0.5 > s.belt) continue;
       const bool roof = y + 0.5 < s.chop_limit;
       const double f = rx1 > rx0 ? double(x - rx0) / (rx1 - rx0) : 0.0;
-      if ((roof && f > 0.25 && f < 0.7) || (!roof && (x % 17 == 5 || x % 17 == 6)))
-        draw::put(p, x, y, WHITE);
+      if ((roof && f > 0.25 && f < 0.7) || (!roof && (x % 17 == 5 || x % 17 == 6))) draw::put(p, x, y, WHITE);
     }
   }
   // Windscreen and rear window, seen edge-on: light cyan glass with a dark line.
@@ -264,8 +267,8 @@ Spec coupe_spec() {
   s.w = 120, s.h = 34;
   s.rear_cx = 26, s.front_cx = 96;
   s.belt = 14, s.sill = 28;
-  s.top = {{0, 17}, {1, 14.5}, {4, 13.4}, {26, 12.6}, {31, 10.5}, {40, 3.5}, {45, 1.0}, {50, 0},
-           {70, 0},  {74, 0.8},  {78, 3.2},  {88, 12.0}, {104, 12.4}, {116, 13.0}, {119, 14.2}, {120, 16}};
+  s.top = {{0, 17}, {1, 14.5}, {4, 13.4}, {26, 12.6}, {31, 10.5},  {40, 3.5},   {45, 1.0},   {50, 0},
+           {70, 0}, {74, 0.8}, {78, 3.2}, {88, 12.0}, {104, 12.4}, {116, 13.0}, {119, 14.2}, {120, 16}};
   s.bottom = {{0, 23}, {2, 24}, {8, 25.5}, {14, 27}, {20, 28}, {108, 28}, {112, 27}, {117, 25}, {120, 24}};
   s.glass = {{{44.5, 13.5}, {50.5, 2.6}, {70, 2.2}, {73, 3.0}, {84.5, 13.5}}};
   s.shields = {{{75, 1.0}, {78.6, 3.2}, {88.6, 12.2}, {86.2, 12.3}, {76.4, 2.9}, {74, 1.6}},
@@ -294,8 +297,8 @@ Spec sedan_spec() {
   s.w = 128, s.h = 36;
   s.rear_cx = 28, s.front_cx = 102;
   s.belt = 15, s.sill = 30;
-  s.top = {{0, 18},   {1, 15.5},  {4, 14.2},  {28, 13.5}, {31, 12}, {38, 3.5}, {42, 1.0},  {46, 0},
-           {78, 0},   {82, 0.8},  {86, 3.5},  {94, 13.0}, {110, 13.4}, {124, 14}, {127, 15.2}, {128, 17}};
+  s.top = {{0, 18}, {1, 15.5}, {4, 14.2}, {28, 13.5}, {31, 12},    {38, 3.5}, {42, 1.0},   {46, 0},
+           {78, 0}, {82, 0.8}, {86, 3.5}, {94, 13.0}, {110, 13.4}, {124, 14}, {127, 15.2}, {128, 17}};
   s.bottom = {{0, 25}, {2, 26}, {8, 27.5}, {14, 29}, {20, 30}, {114, 30}, {118, 29}, {124, 27}, {128, 26}};
   s.glass = {{{40.5, 14.5}, {45, 2.6}, {78, 2.2}, {80.6, 3.2}, {90.6, 14.5}}};
   s.shields = {{{83, 1.0}, {86.6, 3.5}, {94.6, 13.2}, {92.2, 13.3}, {84.2, 3.2}, {82, 1.6}},
@@ -329,8 +332,8 @@ Spec roadster_spec() {
   s.rear_cx = 22, s.front_cx = 90;
   s.belt = 13, s.sill = 26;
   // No roof: the windscreen frame is the highest point; the cockpit is open above the doors.
-  s.top = {{0, 15}, {1, 13}, {4, 12}, {30, 11.4}, {34, 10.6}, {40, 11.0}, {60, 11.2}, {62, 10.0},
-           {66, 0},  {68, 0},  {72, 10.5}, {76, 11.2}, {96, 11.4}, {108, 11.8}, {111, 13}, {112, 15}};
+  s.top = {{0, 15}, {1, 13}, {4, 12},    {30, 11.4}, {34, 10.6}, {40, 11.0},  {60, 11.2}, {62, 10.0},
+           {66, 0}, {68, 0}, {72, 10.5}, {76, 11.2}, {96, 11.4}, {108, 11.8}, {111, 13},  {112, 15}};
   s.bottom = {{0, 21}, {2, 22}, {7, 23.5}, {12, 25}, {18, 26}, {100, 26}, {104, 25}, {109, 23}, {112, 22}};
   s.glass = {{{64.5, 10.2}, {66.7, 1.4}, {68.2, 1.4}, {70.8, 10.2}}};  // the windscreen's glass, seen through
   s.shields = {};
@@ -338,7 +341,8 @@ Spec roadster_spec() {
   s.chop_limit = 10, s.roof_x = 56, s.roof_w = 24;
   s.rocker_chrome = false;
   s.crease_chrome = false;
-  s.filler_x = 1, s.filler_y = 11, s.figure_x = 50;
+  s.filler_x = 1, s.filler_y = 11, s.figure_x = 44;
+  s.chop_rows = 2;  // a cut-down windscreen: the driver sits low enough already
   s.details = [](Picture& p, const Spec& s) {
     bumper(p, 0, 3, 15, 18, true);
     bumper(p, 108, 111, 15, 18, false);
@@ -350,10 +354,9 @@ Spec roadster_spec() {
     // The folded top behind the seats, a roll of dark canvas.
     draw::ellipse(p, 36.5, 10.2, 4.5, 1.8, GREY);
     draw::hline(p, 33, 40, 9, DARK_BLUE);
-    // The seat back and the steering wheel showing over the door.
-    draw::rect(p, 46, 8, 2, 3, GREY);
-    draw::line(p, 58, 7, 61, 10, GREY);
-    draw::line(p, 59, 7, 62, 10, GREY);
+    // The steering wheel's rim showing over the door, in front of the driver.
+    draw::line(p, 57, 7, 59, 10, GREY);
+    draw::line(p, 58, 7, 60, 10, GREY);
     side_light(p, 98, 17, AMBER);
     side_light(p, 6, 16, RED);
     filler_cap(p, s.filler_x, s.filler_y);
@@ -367,8 +370,8 @@ Spec pickup_spec() {
   s.rear_cx = 24, s.front_cx = 96;
   s.belt = 16, s.sill = 31;
   // Bed at the rear, open above its rails; the cab in the middle; a tall hood.
-  s.top = {{0, 16}, {1, 14}, {40, 14}, {41, 14}, {43, 2.0}, {46, 0}, {64, 0}, {67, 0.8},
-           {70, 3.0}, {77, 13.5}, {104, 14}, {116, 14.5}, {119, 15.5}, {120, 17}};
+  s.top = {{0, 16},   {1, 14},   {40, 14},   {41, 14},  {43, 2.0},   {46, 0},     {64, 0},
+           {67, 0.8}, {70, 3.0}, {77, 13.5}, {104, 14}, {116, 14.5}, {119, 15.5}, {120, 17}};
   s.bottom = {{0, 27}, {3, 28}, {10, 30}, {16, 31}, {108, 31}, {112, 30}, {117, 28}, {120, 27}};
   s.glass = {{{45.5, 15.5}, {47, 2.6}, {64, 2.2}, {66.6, 3.2}, {73.2, 15.5}}};
   s.shields = {{{67.5, 0.9}, {70.6, 3.1}, {77.6, 13.6}, {75.4, 13.7}, {68.6, 2.8}, {66.5, 1.5}}};
@@ -404,8 +407,8 @@ Spec wagon_spec() {
   s.w = 128, s.h = 37;
   s.rear_cx = 28, s.front_cx = 102;
   s.belt = 15.5, s.sill = 30;
-  s.top = {{0, 16},  {0.5, 3.0}, {2, 0.6},  {5, 0},    {78, 0},    {82, 0.8},  {86, 3.5},
-           {94, 13.4}, {110, 13.8}, {124, 14.4}, {127, 15.6}, {128, 17.5}};
+  s.top = {{0, 16},   {0.5, 3.0}, {2, 0.6},    {5, 0},      {78, 0},     {82, 0.8},
+           {86, 3.5}, {94, 13.4}, {110, 13.8}, {124, 14.4}, {127, 15.6}, {128, 17.5}};
   s.bottom = {{0, 26}, {2, 27}, {8, 28.5}, {14, 30}, {20, 31}, {114, 31}, {118, 30}, {124, 28}, {128, 27}};
   s.glass = {{{4, 14.5}, {4, 2.6}, {78, 2.2}, {80.6, 3.2}, {90.6, 14.5}}};
   s.shields = {{{83, 1.0}, {86.6, 3.5}, {94.6, 13.6}, {92.2, 13.7}, {84.2, 3.2}, {82, 1.6}}};
@@ -446,8 +449,8 @@ Spec sports_spec() {
   s.rear_cx = 24, s.front_cx = 89;
   s.belt = 12, s.sill = 25;
   // Long nose, fastback tail, a kamm cut at the rear.
-  s.top = {{0, 14}, {1, 10.5}, {3, 9.8}, {14, 8.6}, {24, 6.5}, {34, 2.5}, {40, 0.5}, {44, 0},
-           {56, 0},  {59, 0.8},  {63, 3.5},  {70, 9.5}, {90, 11.0}, {104, 12.6}, {110, 14.5}, {112, 17}};
+  s.top = {{0, 14}, {1, 10.5}, {3, 9.8},  {14, 8.6}, {24, 6.5},  {34, 2.5},   {40, 0.5},   {44, 0},
+           {56, 0}, {59, 0.8}, {63, 3.5}, {70, 9.5}, {90, 11.0}, {104, 12.6}, {110, 14.5}, {112, 17}};
   s.bottom = {{0, 20}, {2, 21}, {7, 22.5}, {12, 24}, {18, 25}, {100, 25}, {104, 24}, {109, 22}, {112, 21}};
   s.glass = {{{36.5, 11.5}, {42, 2.3}, {55.6, 2.0}, {58.6, 3.0}, {66.6, 11.5}}};
   s.shields = {{{59.5, 0.9}, {63.6, 3.5}, {70.6, 9.6}, {68.2, 9.8}, {60.8, 3.2}, {58.6, 1.6}},
@@ -501,7 +504,16 @@ Spec police_spec() {
     door_seam(p, s, 63.5, 19, 32);
     door_seam(p, s, 40.5, 19, 32);
     for (int x = 41; x <= 91; ++x) draw::put(p, x, 31, GREY);
-    const Picture star = draw::from_rows({"...E...", "..EEE..", "EEEEEEE", ".EEEEE.", ".EE.EE.", "E.....E"});
+    // clang-format off
+    const Picture star = draw::from_rows({
+        "...E...",
+        "..EEE..",
+        "EEEEEEE",
+        ".EEEEE.",
+        ".EE.EE.",
+        "E.....E",
+    });
+    // clang-format on
     draw::over(p, star, 72, 21);
     handle(p, 66, 21);
     handle(p, 43, 21);
@@ -524,25 +536,30 @@ Spec police_spec() {
 
 Spec body_spec(Body b) {
   switch (b) {
-    case Body::coupe: return coupe_spec();
-    case Body::sedan: return sedan_spec();
-    case Body::roadster: return roadster_spec();
-    case Body::pickup: return pickup_spec();
-    case Body::wagon: return wagon_spec();
-    case Body::sports: return sports_spec();
-    case Body::police: return police_spec();
+    case Body::coupe:
+      return coupe_spec();
+    case Body::sedan:
+      return sedan_spec();
+    case Body::roadster:
+      return roadster_spec();
+    case Body::pickup:
+      return pickup_spec();
+    case Body::wagon:
+      return wagon_spec();
+    case Body::sports:
+      return sports_spec();
+    case Body::police:
+      return police_spec();
   }
   return coupe_spec();
 }
 
 // ---- Options ------------------------------------------------------------------
-constexpr int CHOP_ROWS = 4;
-
-// The roof pressed down by CHOP_ROWS: everything above the chop limit moves
-// down, the row at the limit stays.
+// The roof pressed down by its chop rows: everything above the chop limit
+// moves down, the row at the limit stays.
 Spec chopped(Spec s) {
   const double lim = s.chop_limit;
-  auto press = [&](double y) { return y >= lim ? y : lim - (lim - y) * (lim - CHOP_ROWS) / lim; };
+  auto press = [&](double y) { return y >= lim ? y : lim - (lim - y) * (lim - s.chop_rows) / lim; };
   for (Pt& q : s.top) q.y = press(q.y);
   for (auto& g : s.glass)
     for (Pt& q : g) q.y = press(q.y);
@@ -591,7 +608,7 @@ void draw_pipes(Picture& p, const Spec& s) {
 }
 
 void draw_wing(Picture& p, const Spec& s, Body b) {
-  const int deck = int(poly_y(s.top, 8)) ;
+  const int deck = int(poly_y(s.top, 8));
   if (b == Body::pickup) {
     // A roll bar in the bed with two lamps.
     for (int y = 3; y < 15; ++y) {
@@ -608,12 +625,16 @@ void draw_wing(Picture& p, const Spec& s, Body b) {
     return;
   }
   if (b == Body::wagon) {
-    // A drag chute pack on the tailgate: the bag and its mount.
-    draw::rect(p, 1, 17, 6, 7, GREY);
-    draw::rect(p, 2, 18, 4, 5, RED);
-    draw::hline(p, 2, 5, 20, WHITE);
-    draw::put(p, 3, 19, 13);
-    draw::vline(p, 7, 17, 23, CHROME);
+    // A drag chute pack strapped to the tailgate: the red bag, its white
+    // bands, the chrome bracket and the release cable.
+    draw::rect(p, 0, 17, 7, 8, RED);
+    draw::hline(p, 0, 6, 17, 13);
+    draw::hline(p, 0, 6, 19, WHITE);
+    draw::hline(p, 0, 6, 22, WHITE);
+    draw::vline(p, 0, 17, 24, GREY);
+    draw::hline(p, 0, 6, 24, GREY);
+    draw::vline(p, 7, 16, 25, CHROME);
+    draw::put(p, 6, 16, CHROME_MID);
     return;
   }
   // A painted wing on two chrome struts, seen from the side: its end plate,
@@ -629,8 +650,8 @@ void draw_wing(Picture& p, const Spec& s, Body b) {
   for (int y = top; y <= top + 6; ++y)
     for (int x = x0; x <= x1 + 1; ++x) {
       if (draw::get(p, x, y) != LIGHT) continue;
-      const bool edge = draw::get(p, x, y + 1) != LIGHT || draw::get(p, x - 1, y) != LIGHT ||
-                        draw::get(p, x + 1, y) != LIGHT;
+      const bool edge =
+          draw::get(p, x, y + 1) != LIGHT || draw::get(p, x - 1, y) != LIGHT || draw::get(p, x + 1, y) != LIGHT;
       if (edge) draw::put(p, x, y, DARK);
     }
   for (int x = x0 + 2; x <= x1; ++x) draw::put(p, x, top + 1 + (x - x0 - 2) / 12, WHITE);
@@ -639,21 +660,23 @@ void draw_wing(Picture& p, const Spec& s, Body b) {
 Picture blower_picture() {
   // A polished 6-71 on the hood: the scoop, the butterflies, the ribbed case,
   // the drive belt and pulley in front.
+  // clang-format off
   return draw::from_rows({
       "...88888888888.....",
       "..8FFFFFFFFFFF8....",
-      "..8FBBBBBBBBBF8....",
-      "...8883333888......",
-      "....F8F8F8F8F......",
+      "..8F111111111F8....",
+      "...88FFFFFFF88.....",
+      "....8F8F8F8F8......",
       "..FFFFFFFFFFFFF....",
-      ".8FBBBBBBBBBBBF8...",
+      ".8FBFBFBFBFBFBF8...",
       ".8F8F8F8F8F8F8F8.88",
-      ".8FBBBBBBBBBBBF88F8",
+      ".8FBFBFBFBFBFBF88F8",
       ".8F8F8F8F8F8F8F88B8",
-      ".8FBBBBBBBBBBBF88F8",
-      ".83333333333333...8",
+      ".8FBFBFBFBFBFBF88F8",
+      ".8B88888888888B8..8",
       "..888888888888888..",
   });
+  // clang-format on
 }
 
 }  // namespace
@@ -677,7 +700,8 @@ Picture option_art(Body b, BodyOption o) {
       const Picture p = render(chopped(s));
       return draw::crop(p, s.roof_x, 0, s.roof_w, s.chop_limit + 1);
     }
-    case BodyOption::blower: return blower_picture();
+    case BodyOption::blower:
+      return blower_picture();
     case BodyOption::pipes: {
       Picture p = render(s);
       draw_pipes(p, s);
@@ -686,7 +710,7 @@ Picture option_art(Body b, BodyOption o) {
     case BodyOption::wing: {
       Picture p = render(s);
       draw_wing(p, s, b);
-      if (b == Body::wagon) return draw::crop(p, 0, int(s.belt) + 1, 8, 9);
+      if (b == Body::wagon) return draw::crop(p, 0, int(s.belt) + 1, 8, 10);
       return draw::crop(p, g.wing_x, g.wing_y, g.wing_w, g.wing_h);
     }
   }
@@ -728,7 +752,7 @@ const BodyLayout& body_layout(Body b) {
       const int hx = std::max(int(s.cowl_x) + 1, s.roof_x + s.roof_w), ht = int(hood_top(s, hx + 8)) - 4;
       l.places[3] = {uint8_t(hx), uint8_t(ht), uint8_t(s.w - 2 - hx), uint8_t(int(s.belt) + 4 - ht)};
       if (body == Body::wagon)
-        l.places[4] = {0, uint8_t(int(s.belt) + 1), 9, 9};
+        l.places[4] = {0, uint8_t(int(s.belt) + 1), 9, 10};
       else if (body == Body::pickup)
         l.places[4] = {8, 0, uint8_t(s.roof_x - 8), uint8_t(int(s.belt))};
       else
@@ -742,8 +766,8 @@ const BodyLayout& body_layout(Body b) {
 }
 
 std::array<uint8_t, 12> BodyLayout::layout_bytes() const {
-  return {wheel_x[0], wheel_x[1], figure_x, figure_y, roof_x, blower_x, blower_y, pipes_y,
-          wing_x,     wing_y,     panel_x,  panel_y};
+  return {wheel_x[0], wheel_x[1], figure_x, figure_y, roof_x,  blower_x,
+          blower_y,   pipes_y,    wing_x,   wing_y,   panel_x, panel_y};
 }
 std::array<uint8_t, 6> BodyLayout::point_bytes() const {
   return {filler_x, filler_y, point2_x, point2_y, point3_x, point3_y};

@@ -153,8 +153,7 @@ void outline_outside(Picture& p, uint8_t c) {
   Picture src = p;
   for (int j = 0; j < p.height; ++j)
     for (int i = 0; i < p.width; ++i)
-      if (src.at(i, j) == 0 &&
-          (get(src, i - 1, j) || get(src, i + 1, j) || get(src, i, j - 1) || get(src, i, j + 1)))
+      if (src.at(i, j) == 0 && (get(src, i - 1, j) || get(src, i + 1, j) || get(src, i, j - 1) || get(src, i, j + 1)))
         put(p, i, j, c);
 }
 

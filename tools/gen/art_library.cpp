@@ -9,8 +9,8 @@ namespace kxgen {
 std::vector<ArtPicture> art_pictures() {
   std::vector<ArtPicture> out;
   auto add = [&](uint16_t n, const char* what, Picture p) { out.push_back({n, what, std::move(p)}); };
-  static const char* const body_names[BODY_COUNT] = {"coupe",  "sedan",      "roadster",  "pickup",
-                                                     "wagon",  "sports car", "police car"};
+  static const char* const body_names[BODY_COUNT] = {"coupe", "sedan",      "roadster",  "pickup",
+                                                     "wagon", "sports car", "police car"};
   static const char* const option_names[BODY_OPTIONS] = {"chopped roof", "blower", "side pipes", "rear wing"};
   static const char* const wheel_names[TYRE_CLASSES] = {"hubcap wheel", "mag wheel", "slick"};
   add(PIC_GARAGE, "garage", garage_art());

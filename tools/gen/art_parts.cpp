@@ -14,29 +14,33 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double ASPECT = 0.85;  // rows per pixel of width that look round on the 320 x 200 screen
 
 // A point on a wheel at angle a (clockwise on screen from the right) and radius r.
-draw::Pt on_wheel(double cx, double cy, double r, double a) { return {cx + r * std::cos(a), cy + r * std::sin(a) * ASPECT}; }
+draw::Pt on_wheel(double cx, double cy, double r, double a) {
+  return {cx + r * std::cos(a), cy + r * std::sin(a) * ASPECT};
+}
 
 void spoke(Picture& p, double cx, double cy, double r0, double r1, double a, uint8_t c) {
   const draw::Pt a0 = on_wheel(cx, cy, r0, a), a1 = on_wheel(cx, cy, r1, a);
   draw::line(p, int(std::floor(a0.x)), int(std::floor(a0.y)), int(std::floor(a1.x)), int(std::floor(a1.y)), c);
 }
 
-// The tyre: dark rubber, a lighter tread edge at the top, a dark line at the ground.
-void tyre(Picture& p, double cx, double cy) {
+// The tyre: dark rubber, the tread in shadow towards the ground.
+Picture tyre() {
+  Picture p = picture(WHEEL_W, WHEEL_H, 1);
+  const double cx = WHEEL_W / 2.0, cy = WHEEL_H / 2.0;
   draw::ellipse(p, cx, cy, WHEEL_W / 2.0, WHEEL_H / 2.0, 8);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       if (p.at(x, y) != 8) continue;
       const double u = (x + 0.5 - cx) / (WHEEL_W / 2.0), v = (y + 0.5 - cy) / (WHEEL_H / 2.0);
       const double d = u * u + v * v;
-      if (d > 0.80 && v > 0.35) draw::put(p, x, y, 1);  // the tread in shadow
+      if (d > 0.80 && v > 0.35) draw::put(p, x, y, 1);
     }
+  return p;
 }
 
 Picture hubcap_wheel(int phase) {
-  Picture p = picture(WHEEL_W, WHEEL_H, 1);
+  Picture p = tyre();
   const double cx = WHEEL_W / 2.0, cy = WHEEL_H / 2.0;
-  tyre(p, cx, cy);
   draw::ellipse(p, cx, cy, 7.0, 6.0, 15);  // whitewall
   draw::ellipse(p, cx, cy, 5.9, 5.0, 8);
   draw::ellipse(p, cx, cy, 5.4, 4.6, 11);  // the hubcap
@@ -52,9 +56,8 @@ Picture hubcap_wheel(int phase) {
 }
 
 Picture mag_wheel(int phase) {
-  Picture p = picture(WHEEL_W, WHEEL_H, 1);
+  Picture p = tyre();
   const double cx = WHEEL_W / 2.0, cy = WHEEL_H / 2.0;
-  tyre(p, cx, cy);
   draw::ellipse(p, cx, cy, 6.8, 5.9, 15);  // the polished lip
   draw::ellipse(p, cx, cy, 5.8, 5.0, 3);
   draw::ellipse(p, cx, cy, 5.2, 4.4, 8);  // dark between the spokes
@@ -69,9 +72,8 @@ Picture mag_wheel(int phase) {
 }
 
 Picture slick_wheel(int phase) {
-  Picture p = picture(WHEEL_W, WHEEL_H, 1);
+  Picture p = tyre();
   const double cx = WHEEL_W / 2.0, cy = WHEEL_H / 2.0;
-  tyre(p, cx, cy);
   // Raised white letters in four groups on the tall sidewall.
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < 3; ++j) {
@@ -102,9 +104,12 @@ std::array<uint16_t, WHEEL_PHASES> tyre_entry(int tyre_class) {
 
 Picture wheel_art(int tyre_class, int phase) {
   switch (tyre_class) {
-    case 0: return hubcap_wheel(phase);
-    case 1: return mag_wheel(phase);
-    default: return slick_wheel(phase);
+    case 0:
+      return hubcap_wheel(phase);
+    case 1:
+      return mag_wheel(phase);
+    default:
+      return slick_wheel(phase);
   }
 }
 

@@ -12,6 +12,7 @@ namespace {
 // Skin, hair and clothes use colours that no paint pair changes.
 Picture greaser() {
   // Greased pompadour, white face in profile, a dark jacket over a blue shirt.
+  // clang-format off
   return draw::from_rows({
       "....888F.......",
       "..88888888.....",
@@ -32,10 +33,12 @@ Picture greaser() {
       "111111111111111",
       "111111111111111",
   });
+  // clang-format on
 }
 
 Picture girl() {
   // A blonde ponytail, a pink blouse.
+  // clang-format off
   return draw::from_rows({
       "....EEEEE......",
       "..EEEEEEEEE....",
@@ -56,6 +59,7 @@ Picture girl() {
       "DDDDDDDDDDDDDDD",
       "DDDDDDDDDDDDDDD",
   });
+  // clang-format on
 }
 }  // namespace
 
@@ -211,6 +215,7 @@ Picture mechanic_art(int i) {
 
 Picture filler_open_art() {
   // The filler door swung open on its hinge, the neck dark and capless.
+  // clang-format off
   return draw::from_rows({
       "77777...........",
       "76667...........",
@@ -220,6 +225,7 @@ Picture filler_open_art() {
       "76667...........",
       "77777...........",
   });
+  // clang-format on
 }
 
 }  // namespace kxgen

@@ -49,15 +49,11 @@ void checker(Sheet& s, int x, int y, int w, int h) {
 }
 
 void label(Sheet& s, int x, int y, const std::string& text, uint32_t colour = 0xFFFFFF) {
-  static const Bytes font = sample_font();
-  for (char ch : text) {
-    const int g = (ch < 32 || ch > 122) ? 0 : ch - 32;
-    const uint8_t* rec = &font[size_t(g) * 9];
-    for (int r = 0; r < 8; ++r)
-      for (int b = 0; b < 8; ++b)
-        if (rec[1 + r] & (0x80 >> b)) s.set(x + b, y + r, colour);
-    x += rec[0];
-  }
+  Picture t = picture(uint16_t(draw::text_width(text) + 1), 8, 1);
+  draw::text(t, 0, 0, text, 15);
+  for (int j = 0; j < t.height; ++j)
+    for (int i = 0; i < t.width; ++i)
+      if (t.at(i, j)) s.set(x + i, y + j, colour);
 }
 
 void frame(Sheet& s, int x, int y, int w, int h, uint32_t c) {
@@ -110,19 +106,26 @@ struct BitWriter {
 };
 
 void fixed_literal(BitWriter& w, int v) {
-  if (v < 144) w.huff(0x30 + v, 8);
-  else if (v < 256) w.huff(0x190 + v - 144, 9);
-  else if (v < 280) w.huff(v - 256, 7);
-  else w.huff(0xC0 + v - 280, 8);
+  if (v < 144)
+    w.huff(0x30 + v, 8);
+  else if (v < 256)
+    w.huff(0x190 + v - 144, 9);
+  else if (v < 280)
+    w.huff(v - 256, 7);
+  else
+    w.huff(0xC0 + v - 280, 8);
 }
 
 void deflate_fixed(const Bytes& in, Bytes& out) {
-  static const int len_base[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-                                   35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-  static const int len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-  static const int dist_base[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193,
-                                    257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-  static const int dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+  static const int len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static const int len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  static const int dist_base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+  static const int dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
   BitWriter w{out};
   w.bits(1, 1), w.bits(1, 2);  // the last block, fixed codes
   std::vector<int> head(1 << 15, -1);
@@ -236,8 +239,10 @@ bool write_art_previews(const std::string& dir, std::string* why) {
     Sheet s(272, 100);
     for (int j = 0; j < s.h; ++j)
       for (int i = 0; i < s.w; ++i) s.set(i, j, EGA_RGB[garage.at(24 + i % 136, GARAGE_CAR_ROW - 44 + j % 50)]);
-    const CarLook looks[4] = {{Body::coupe, 9, 0, 0, 0, 0}, {Body::sedan, 6, 0, 1, 1, 0},
-                              {Body::sports, 15, 0, 0, 2, 0}, {Body::pickup, 15, 0, 1, 0, 1}};
+    const CarLook looks[4] = {{Body::coupe, 9, 0, 0, 0, 0},
+                              {Body::sedan, 6, 0, 1, 1, 0},
+                              {Body::sports, 15, 0, 0, 2, 0},
+                              {Body::pickup, 15, 0, 1, 0, 1}};
     for (int k = 0; k < 4; ++k) {
       const Picture car = compose_car(looks[k]);
       put_picture(s, car, 4 + (k % 2) * 136, 48 + (k / 2) * 50 - car.height, Colours(k));
@@ -268,6 +273,21 @@ bool write_art_previews(const std::string& dir, std::string* why) {
       put_picture(s, all, 4, y0 + cell_h + 2, Colours((b + 3) % 6));
     }
     ok = ok && save(s, dir + "/options.png", 3, why);
+  }
+  // 2b. Each body with its options one by one, large.
+  for (int b = 0; b < 6; ++b) {
+    Sheet s(272, 150);
+    const unsigned sets[6] = {0, 4, 8, 2, 1, 15};
+    const char* names[6] = {"stock", "chopped roof", "blower", "side pipes", "rear wing", "all four"};
+    for (int k = 0; k < 6; ++k) {
+      const int x0 = 4 + (k % 2) * 136, y0 = 2 + (k / 2) * 50;
+      for (int j = 0; j < 48; ++j)
+        for (int i = 0; i < 132; ++i) s.set(x0 + i, y0 + j, EGA_RGB[garage.at(94 + i, GARAGE_CAR_ROW - 46 + j)]);
+      const Picture car = compose_car({Body(b), sets[k], k == 5 ? 5 : 0, k % 2, k % 3, 0});
+      put_picture(s, car, x0 + 2, y0 + 46 - car.height, Colours(b));
+      label(s, x0 + 2, y0, names[k], 0xFFFF55);
+    }
+    ok = ok && save(s, dir + "/options_" + BODY_NAMES[b] + ".png", 4, why);
   }
   // 3. Wheels, end piece, hub, filler flap, driver figures, mechanic, stickers.
   {

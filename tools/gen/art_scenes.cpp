@@ -38,7 +38,9 @@ void beam(Picture& p, int y) {
 }
 
 // A speck pattern that does not line up: a small hash of the position.
-bool speck(int x, int y, int per_mille) { return ((unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u)) % 1000u < unsigned(per_mille); }
+bool speck(int x, int y, int per_mille) {
+  return ((unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u)) % 1000u < unsigned(per_mille);
+}
 
 void floor(Picture& p) {
   draw::rect(p, 0, WALL_BOTTOM + 1, 320, 200 - WALL_BOTTOM - 1, BLACK);
@@ -55,8 +57,16 @@ void floor(Picture& p) {
       draw::put(p, int(xa + (xb - xa) * t), y, GREY);
     }
   }
+  // The bay's painted lines, dashed, running towards the viewer.
+  for (auto [xa, xb] : {std::pair{60.0, 20.0}, {260.0, 300.0}})
+    for (int y = WALL_BOTTOM + 4; y < 200; ++y) {
+      const double t = double(y - WALL_BOTTOM - 4) / (199 - WALL_BOTTOM - 4);
+      const int x = int(xa + (xb - xa) * t);
+      if ((y / 5) % 2 == 0) draw::hline(p, x, x + 1 + int(t * 2), y, YELLOW);
+    }
   // Oil stains and a drain.
-  for (auto [cx, cy, rx, ry] : {std::array{64.0, 172.0, 10.0, 3.0}, {222.0, 100.0, 7.0, 2.0}, {150.0, 186.0, 14.0, 3.0}})
+  for (auto [cx, cy, rx, ry] :
+       {std::array{64.0, 172.0, 10.0, 3.0}, {222.0, 100.0, 7.0, 2.0}, {150.0, 186.0, 14.0, 3.0}})
     for (int y = int(cy - ry); y <= int(cy + ry); ++y)
       for (int x = int(cx - rx); x <= int(cx + rx); ++x)
         if (draw::in_ellipse(x + 0.5, y + 0.5, cx, cy, rx, ry) && ((x + y) & 1)) draw::put(p, x, y, NAVY);
@@ -89,6 +99,7 @@ void pegboard(Picture& p, int x0, int y0, int w, int h) {
 
 // Tools hanging on the board: outlines traced in white, the tools themselves in grey and red.
 void tools(Picture& p, int x0, int y0) {
+  // clang-format off
   const Picture wrenches = draw::from_rows({
       "F.F..F.F...F.F",
       "FFF..FFF...FFF",
@@ -102,7 +113,9 @@ void tools(Picture& p, int x0, int y0) {
       "F.F..FFF.......",
       ".....F.F.......",
   });
+  // clang-format on
   draw::over(p, wrenches, x0 + 4, y0 + 5);
+  // clang-format off
   const Picture hammer = draw::from_rows({
       "8888888",
       "888888.",
@@ -114,6 +127,7 @@ void tools(Picture& p, int x0, int y0) {
       "...4...",
       "...4...",
   });
+  // clang-format on
   draw::over(p, hammer, x0 + 22, y0 + 4);
   // A saw.
   draw::polygon(p, {{x0 + 32.0, y0 + 6.0}, {x0 + 48.0, y0 + 6.0}, {x0 + 48.0, y0 + 9.0}, {x0 + 34.0, y0 + 12.0}}, GREY);
@@ -134,6 +148,7 @@ void tools(Picture& p, int x0, int y0) {
 }
 
 void spray_gun(Picture& p, int x, int y) {
+  // clang-format off
   const Picture gun = draw::from_rows({
       "......FFFFF.......",
       ".....F33333F......",
@@ -156,6 +171,7 @@ void spray_gun(Picture& p, int x, int y) {
       "..........1.......",
       ".........1........",
   });
+  // clang-format on
   draw::over(p, gun, x, y);
 }
 
@@ -179,6 +195,7 @@ void bench(Picture& p, int x0, int y0, int w) {
     draw::hline(p, cx, cx + 5, WALL_BOTTOM - 16, WHITE);
   }
   // A vise at the right end.
+  // clang-format off
   const Picture vise = draw::from_rows({
       "..8888.....",
       ".8FFFF8....",
@@ -187,6 +204,7 @@ void bench(Picture& p, int x0, int y0, int w) {
       "8888888888.",
       "..8888.....",
   });
+  // clang-format on
   draw::over(p, vise, x0 + w - 14, y0 - 6);
 }
 
@@ -206,7 +224,15 @@ void window(Picture& p, int x0, int y0, int w, int h) {
   // A night window: sky, a crescent moon, the town's roofs and lit windows.
   draw::rect(p, x0 - 2, y0 - 2, w + 4, h + 5, WHITE);
   draw::rect(p, x0, y0, w, h, NAVY);
-  const Picture moon = draw::from_rows({".FFF.", "FF...", "F....", "FF...", ".FFF."});
+  // clang-format off
+  const Picture moon = draw::from_rows({
+      ".FFF.",
+      "FF...",
+      "F....",
+      "FF...",
+      ".FFF.",
+  });
+  // clang-format on
   draw::over(p, moon, x0 + w - 14, y0 + 4);
   for (auto [sx, sy] : {std::pair{5, 6}, {17, 3}, {30, 9}, {44, 4}, {58, 7}, {23, 14}})
     if (sx < w && sy < h) draw::put(p, x0 + sx, y0 + sy, sx % 2 ? WHITE : CYAN);
@@ -228,6 +254,7 @@ void window(Picture& p, int x0, int y0, int w, int h) {
 }
 
 void radio(Picture& p, int x, int y) {
+  // clang-format off
   const Picture r = draw::from_rows({
       "......F.............",
       ".......F............",
@@ -243,6 +270,7 @@ void radio(Picture& p, int x, int y) {
       ".44444444444444444..",
       ".88...........88....",
   });
+  // clang-format on
   draw::over(p, r, x, y);
 }
 
@@ -253,7 +281,14 @@ void calendar(Picture& p, int x, int y) {
   draw::hline(p, x, x + 25, y + 31, GREY);
   draw::rect(p, x + 2, y + 2, 22, 12, BLUE);
   draw::rect(p, x + 2, y + 10, 22, 4, GREEN);
-  const Picture rod = draw::from_rows({"...444....", ".4444444..", "4444444444", ".8.....8.."});
+  // clang-format off
+  const Picture rod = draw::from_rows({
+      "...444....",
+      ".4444444..",
+      "4444444444",
+      ".8.....8..",
+  });
+  // clang-format on
   draw::over(p, rod, x + 8, y + 6);
   draw::rect(p, x + 2, y + 15, 22, 2, RED);
   for (int r = 0; r < 5; ++r)
@@ -283,9 +318,24 @@ void sticker_sheet_pinned(Picture& p, int x, int y) {
   draw::rect(p, x, y, 28, 20, WHITE);
   draw::hline(p, x, x + 27, y + 19, GREY);
   draw::vline(p, x + 27, y, y + 19, GREY);
-  const Picture st = draw::from_rows({"..E..", ".EEE.", "EEEEE", ".E.E."});
+  // clang-format off
+  const Picture st = draw::from_rows({
+      "..E..",
+      ".EEE.",
+      "EEEEE",
+      ".E.E.",
+  });
+  // clang-format on
   draw::over(p, st, x + 2, y + 2);
-  const Picture fl = draw::from_rows({".....44", "..444E4", "44EEEE.", "..444E4", ".....44"});
+  // clang-format off
+  const Picture fl = draw::from_rows({
+      ".....44",
+      "..444E4",
+      "44EEEE.",
+      "..444E4",
+      ".....44",
+  });
+  // clang-format on
   draw::over(p, fl, x + 10, y + 2);
   draw::rect(p, x + 19, y + 3, 6, 4, BLUE);
   draw::ellipse(p, x + 5, y + 13, 3, 3, RED);
@@ -345,6 +395,7 @@ void tyre_rack(Picture& p) {
 }
 
 void gas_can(Picture& p, int x, int y) {
+  // clang-format off
   const Picture can = draw::from_rows({
       "........FF....",
       "...444444F....",
@@ -367,14 +418,16 @@ void gas_can(Picture& p, int x, int y) {
       "4FFFFFFFFFF4..",
       "44444444444...",
   });
+  // clang-format on
   draw::over(p, can, x, y);
   draw::line(p, x + 2, y + 20, x + 14, y + 20, NAVY);
 }
 
 void junk_pile(Picture& p, int x, int y) {
   // Spare parts heaped in the corner: a block, pipes, a hubcap, a spring, a box.
-  draw::polygon(p, {{x + 0.0, y + 30.0}, {x + 14.0, y + 14.0}, {x + 36.0, y + 6.0}, {x + 56.0, y + 16.0}, {x + 64.0, y + 30.0}},
-                GREY);
+  draw::polygon(
+      p, {{x + 0.0, y + 30.0}, {x + 14.0, y + 14.0}, {x + 36.0, y + 6.0}, {x + 56.0, y + 16.0}, {x + 64.0, y + 30.0}},
+      GREY);
   for (int k = 0; k < 60; ++k) {
     const int px = x + 4 + (k * 37) % 56, py = y + 16 + (k * 11) % 14;
     if (draw::get(p, px, py) == GREY) draw::put(p, px, py, k % 3 ? BLACK : NAVY);
@@ -387,7 +440,7 @@ void junk_pile(Picture& p, int x, int y) {
   draw::line(p, x + 4, y + 24, x + 26, y + 4, WHITE);  // a pipe
   draw::line(p, x + 5, y + 25, x + 27, y + 5, GREY);
   for (int k = 0; k < 5; ++k) draw::ellipse(p, x + 10.5 + 2.5 * k, y + 27.5, 1.5, 2, RED);  // a spring
-  draw::rect(p, x + 36, y + 22, 10, 8, RED);  // a crate
+  draw::rect(p, x + 36, y + 22, 10, 8, RED);                                                // a crate
   draw::hline(p, x + 36, x + 45, y + 22, YELLOW);
   draw::line(p, x + 36, y + 22, x + 45, y + 29, YELLOW);
 }
@@ -433,13 +486,19 @@ const std::vector<GarageObject>& garage_objects() {
 Picture garage_art() {
   Picture p = picture(320, 200);
   block_wall(p, 0, 0, 319, WALL_BOTTOM);
+  // The lower wall painted blue, a stripe along its top.
+  draw::rect(p, 0, 56, 320, WALL_BOTTOM - 56, NAVY);
+  for (int y = 58; y < WALL_BOTTOM - 2; y += 5)
+    for (int x = (y / 5) % 2 * 8; x < 320; x += 16) draw::vline(p, x, y, y + 3, BLACK);
+  draw::hline(p, 0, 319, 55, BLUE);
+  draw::hline(p, 0, 319, 56, BLUE);
   side_walls(p);
   floor(p);
   beam(p, 0);
   pegboard(p, 30, 8, 96, 32);
   tools(p, 32, 8);
   spray_gun(p, 106, 12);
-  bench(p, 28, 48, 100);
+  bench(p, 28, 48, 72);
   newspaper(p, 44, 36);
   window(p, 138, 10, 44, 24);
   radio(p, 194, 40);
@@ -460,7 +519,7 @@ Picture garage_art() {
 }
 
 const std::array<PaintPair, 6>& paint_pairs() {
-  static const std::array<PaintPair, 6> pairs = {{{12, 4}, {9, 1}, {14, 6}, {10, 2}, {15, 7}, {8, 0}}};
+  static const std::array<PaintPair, 6> pairs = {{{12, 4}, {9, 1}, {14, 6}, {10, 2}, {15, 7}, {13, 5}}};
   return pairs;
 }
 
@@ -504,7 +563,8 @@ Picture drive_in_art() {
   // The lot: asphalt with specks, the sidewalk, the curb.
   draw::rect(p, 0, 70, 320, 130, D_BLACK);
   for (int k = 0; k < 400; ++k) {
-    const int x = int(unsigned(k * 2654435761u) % 320u), y = CURB_ROW + 1 + int(unsigned(k * 40503u + 7u) % unsigned(199 - CURB_ROW));
+    const int x = int((unsigned(k) * 2654435761u >> 7) % 320u),
+              y = CURB_ROW + 1 + int((unsigned(k) * 40503u * 2246822519u >> 9) % unsigned(199 - CURB_ROW));
     draw::put(p, x, y, D_GREY);
   }
   // The restaurant: a canopy with neon, a white wall, windows lit from inside.
@@ -530,7 +590,8 @@ Picture drive_in_art() {
   draw::rect(p, 182, 59, 68, 2, D_RED);
   // The canopy: red and white stripes, a neon edge.
   draw::polygon(p, {{88, 40}, {320, 40}, {320, 56}, {96, 56}}, D_RED);
-  for (int x = 90; x < 320; x += 12) draw::polygon(p, {{x + 0.0, 40}, {x + 6.0, 40}, {x + 7.5, 56}, {x + 1.5, 56}}, D_WHITE);
+  for (int x = 90; x < 320; x += 12)
+    draw::polygon(p, {{x + 0.0, 40}, {x + 6.0, 40}, {x + 7.5, 56}, {x + 1.5, 56}}, D_WHITE);
   draw::hline(p, 88, 319, 40, D_PINK);
   draw::hline(p, 96, 319, 56, D_PINK);
   draw::hline(p, 96, 319, 57, D_PURPLE);
@@ -599,8 +660,7 @@ Picture jail_art(int i) {
 const std::array<JailBar, 6>& jail_bars() {
   static const std::array<JailBar, 6> bars = [] {
     std::array<JailBar, 6> b{};
-    for (int k = 0; k < 5; ++k)
-      b[size_t(k)] = {PIC_JAIL_BAR, JAIL_BAR_W, JAIL_H, 0, 0, int16_t(JAIL_BAR_X[k]), 0};
+    for (int k = 0; k < 5; ++k) b[size_t(k)] = {PIC_JAIL_BAR, JAIL_BAR_W, JAIL_H, 0, 0, int16_t(JAIL_BAR_X[k]), 0};
     b[5] = {PIC_JAIL_TOP_RAIL, 320, RAIL_H, 0, 0, 0, 0};
     return b;
   }();
@@ -646,7 +706,7 @@ void pump(Picture& p, bool front_only) {
   if (!front_only) {
     draw::rect(p, 50, 80, 22, 18, D_WHITE);  // the meter face
     draw::rect(p, 52, 82, 18, 5, D_BLACK);
-    draw::text(p, 53, 82, "0.25", D_YELLOW);
+    for (int k = 0; k < 4; ++k) draw::rect(p, 53 + 4 * k, 83, 3, 3, k == 3 ? D_YELLOW : D_WHITE);
     draw::rect(p, 52, 89, 18, 5, D_BLACK);
     for (int k = 0; k < 4; ++k) draw::put(p, 54 + 4 * k, 91, D_CYAN);
   }
@@ -680,7 +740,7 @@ Picture pump_overlay_art() {
   const int ox = PUMP_OVERLAY_X, oy = PUMP_OVERLAY_Y;
   auto at = [&](int x, int y, uint8_t c) { draw::put(p, x - ox, y - oy, c); };
   for (int y = 100; y < 104; ++y)
-    for (int x = 72; x < 77; ++x) at(x, y, D_GREY);  // the holster
+    for (int x = 72; x < 77; ++x) at(x, y, D_GREY);                       // the holster
   for (int y = 103; y < 121; ++y) at(70, y, D_WHITE), at(71, y, D_GREY);  // the spout down
   for (int x = 64; x < 72; ++x) at(x, 108, D_WHITE), at(x, 109, D_GREY);  // the handle
   for (int y = 108; y < 116; ++y) at(64, y, D_GREY);
@@ -702,7 +762,11 @@ Picture gas_station_art() {
   for (int x = 0; x < 320; ++x) {
     const int h = 10 + int(6 * std::sin(x * 0.03) + 3 * std::sin(x * 0.11 + 2));
     draw::vline(p, x, 96 - h, 99, 2);
-    if (x % 23 < 3) draw::vline(p, x, 96 - h - 8, 96 - h, 2);
+  }
+  for (int k = 0; k < 9; ++k) {  // round trees on the hills
+    const double cx = 14 + 37 * k + (k % 3) * 5, h = 10 + 6 * std::sin(cx * 0.03) + 3 * std::sin(cx * 0.11 + 2);
+    draw::ellipse(p, cx, 96 - h - 3, 6, 5, 2);
+    draw::ellipse(p, cx - 1.5, 96 - h - 4.5, 3, 2.5, 10);
   }
   draw::rect(p, 0, 100, 320, APRON_TOP - 100, 2);
   draw::dither(p, 0, 100, 320, 4, 2, 10);
@@ -741,8 +805,10 @@ Picture gas_station_art() {
   // The apron: pale concrete slabs with joints.
   draw::rect(p, 0, APRON_TOP, 320, 200 - APRON_TOP, D_WHITE);
   draw::dither(p, 0, APRON_TOP, 320, 3, D_WHITE, D_GREY);
-  for (int y : {146, 176}) draw::hline(p, 0, 319, y, D_CYAN);
-  for (int x = 20; x < 320; x += 60) draw::line(p, x, APRON_TOP + 3, x - 12, 199, D_CYAN);
+  for (int y : {146, 176})
+    for (int x = y & 1; x < 320; x += 2) draw::put(p, x, y, D_GREY);
+  for (int x0 = 20; x0 < 340; x0 += 60)
+    for (int y = APRON_TOP + 3; y < 200; y += 2) draw::put(p, x0 - (y - APRON_TOP) * 12 / 70, y, D_GREY);
   for (auto [cx, cy] : {std::pair{190, 186}, {270, 160}})
     for (int y = cy - 2; y <= cy + 2; ++y)
       for (int x = cx - 9; x <= cx + 9; ++x)

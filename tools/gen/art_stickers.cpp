@@ -50,7 +50,16 @@ Picture roundel() {
   Picture p = picture(13, 11, 1);
   draw::ellipse(p, 6.5, 5.5, 6.5, 5.5, 1);
   draw::ellipse(p, 6.5, 5.5, 5.4, 4.5, 15);
-  const Picture seven = draw::from_rows({"1111", "...1", "..1.", ".1..", ".1..", ".1.."});
+  // clang-format off
+  const Picture seven = draw::from_rows({
+      "1111",
+      "...1",
+      "..1.",
+      ".1..",
+      ".1..",
+      ".1..",
+  });
+  // clang-format on
   draw::over(p, seven, 5, 3);
   return p;
 }
@@ -64,6 +73,7 @@ Picture checks() {
 
 Picture lightning() {
   // A bolt running back along the flank.
+  // clang-format off
   return draw::from_rows({
       "........................................EE",
       ".................................EEEEEEEE.",
@@ -73,9 +83,11 @@ Picture lightning() {
       "EEFFFFFFFFFFFEEEEEEEEEEEEE................",
       ".EEEEEEEEEEE..............................",
   });
+  // clang-format on
 }
 
 Picture star() {
+  // clang-format off
   return draw::from_rows({
       "......F......",
       ".....FFF.....",
@@ -88,6 +100,7 @@ Picture star() {
       "..FFF...FFF..",
       ".FF.......FF.",
   });
+  // clang-format on
 }
 
 Picture pinstripes() {
@@ -106,6 +119,7 @@ Picture pinstripes() {
 
 Picture logo() {
   // The KX plate of the sample's own speed shop.
+  // clang-format off
   return draw::from_rows({
       "11111111111111111111111111111",
       "1EE..EE.EE...EE.............1",
@@ -115,20 +129,29 @@ Picture logo() {
       "1EE..EE.EE...EE.............1",
       "11111111111111111111111111111",
   });
+  // clang-format on
 }
 
 }  // namespace
 
 Picture sticker_art(int s) {
   switch (s) {
-    case 1: return flames();
-    case 2: return stripes();
-    case 3: return roundel();
-    case 4: return checks();
-    case 5: return lightning();
-    case 6: return star();
-    case 7: return pinstripes();
-    case 8: return logo();
+    case 1:
+      return flames();
+    case 2:
+      return stripes();
+    case 3:
+      return roundel();
+    case 4:
+      return checks();
+    case 5:
+      return lightning();
+    case 6:
+      return star();
+    case 7:
+      return pinstripes();
+    case 8:
+      return logo();
   }
   return Picture{};
 }
@@ -163,15 +186,15 @@ Picture sticker_sheet_art() {
   for (int s = 1; s <= STICKERS; ++s) {
     const Rect c = sticker_sheet_cell(s);
     draw::rect(p, c.x, c.y, c.w, c.h, 1);
-    draw::rect(p, c.x + 1, c.y + 1, c.w - 2, c.h - 2, s % 2 ? 5 : 2);
+    draw::rect(p, c.x + 1, c.y + 1, c.w - 2, c.h - 2, s % 2 ? 8 : 3);
     const Picture st = sticker_art(s);
     draw::over(p, st, c.x + (c.w - st.width) / 2, c.y + (c.h - st.height) / 2);
     draw::text(p, c.x + 2, c.y + 1, std::to_string(s), 15);
   }
   // The cancel corner: dog-eared, with a cross.
   const Rect x = STICKER_SHEET_CANCEL;
-  draw::polygon(p, {{double(x.x), double(x.y)}, {double(x.x + x.w), double(x.y + x.h)}, {double(x.x), double(x.y + x.h)}},
-                8);
+  draw::polygon(
+      p, {{double(x.x), double(x.y)}, {double(x.x + x.w), double(x.y + x.h)}, {double(x.x), double(x.y + x.h)}}, 8);
   draw::line(p, x.x + 2, x.y + x.h - 7, x.x + 6, x.y + x.h - 3, 4);
   draw::line(p, x.x + 2, x.y + x.h - 3, x.x + 6, x.y + x.h - 7, 4);
   return p;
