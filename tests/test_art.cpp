@@ -266,7 +266,14 @@ TEST_F(Art, ScenesHoldTheirPlaces) {
   const Picture drive_in = drive_in_art(), band = carhop_band_art();
   for (int y = 0; y < band.height; ++y)
     for (int x = 0; x < band.width; ++x) ASSERT_EQ(band.at(x, y), drive_in.at(x, CARHOP_AREA.y + y));
+  // The girl's cell: flat bands; the garage floor round the mechanic's place in its backdrop colour.
+  for (int y = GIRL_CELL.y; y < GIRL_CELL.y + GIRL_CELL.h; ++y)
+    for (int x = GIRL_CELL.x; x < GIRL_CELL.x + GIRL_CELL.w; ++x)
+      ASSERT_EQ(drive_in.at(x, y), drive_in.at(GIRL_CELL.x, y)) << x << "," << y;
+  EXPECT_EQ(garage.at(MECHANIC_X, GARAGE_CAR_ROW), GARAGE_BACKDROP);
+  EXPECT_EQ(drive_in.at(160, DRIVE_IN_CAR_ROW), DRIVE_IN_BACKDROP);
   const Picture gas = gas_station_art(), strip = gas_strip_art();
+  EXPECT_EQ(gas.at(160, GAS_CAR_ROW), GAS_BACKDROP);
   int front = 0;
   for (int y = 0; y < strip.height; ++y)
     for (int x = 0; x < strip.width; ++x)

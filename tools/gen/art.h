@@ -27,7 +27,7 @@
 //   1181        end piece (fixed by the car drawing)
 //   1182-1192   body options, second part (index 4b + o from 13 on is 1182 + index - 13)
 //   1193, 1194  carhop sheets: walking right (in), walking left (out)
-//   1195-1197   the mechanic: body, arms with the crank up, arms with the crank down
+//   1195-1197   the mechanic: standing with a lug wrench, crouched at the jack's crank (up, down)
 //   1198, 1199  driver figures: a greaser, a girl with a ponytail
 //   1200        the sticker sheet (264 x 69; the garage's sticker command)
 //   1223        the bare wheel hub shown while a wheel is off
@@ -130,8 +130,10 @@ Picture end_piece_art();
 Picture sticker_art(int s);  // s = 1..8
 Picture sticker_sheet_art();
 Picture driver_art(int i);  // i = 0..DRIVERS-1
-Picture wheel_hub_art();
-Picture mechanic_art(int i);  // 0 body, 1 arms with the crank up, 2 arms with the crank down
+Picture wheel_hub_art();  // the brake drum and studs, wheel-sized, while a wheel is off
+// The mechanic of the tyre change, 24 x 40 each: 0 standing with a lug wrench
+// (he rises into view), 1 and 2 crouched at the jack, its crank up and down.
+Picture mechanic_art(int i);
 Picture carhop_sheet_art(int direction);
 Picture garage_art();
 Picture drive_in_art();
@@ -153,9 +155,11 @@ std::vector<ArtPicture> art_pictures();
 void sample_art_pictures(Pictures& pics);
 
 // ---- Scenes ------------------------------------------------------------------
-// Rows the cars stand on, and the scenes' backdrop colours.
+// Rows the cars stand on, and the scenes' backdrop colours: the colour of the
+// ground round the car, so that a rectangle filled with it there (the
+// mechanic's place) matches the picture.
 inline constexpr int GARAGE_CAR_ROW = 152, DRIVE_IN_CAR_ROW = 163, GAS_CAR_ROW = 169;
-inline constexpr uint8_t GARAGE_BACKDROP = 1, DRIVE_IN_BACKDROP = 1, GAS_BACKDROP = 9;
+inline constexpr uint8_t GARAGE_BACKDROP = 0, DRIVE_IN_BACKDROP = 0, GAS_BACKDROP = 15;
 // The garage's objects, one per command, where picture 1032 shows them.
 struct GarageObject {
   int command;  // the garage command (−40: music)
@@ -166,8 +170,10 @@ const std::vector<GarageObject>& garage_objects();
 inline constexpr Rect GARAGE_CAR_FLOOR{40, 80, 240, 73};   // rows 80-152, x 40-279: no object there
 inline constexpr Rect GARAGE_NAME_SIGN{104, 58, 112, 13};  // the blank sign for the car's name
 inline constexpr int MECHANIC_X = 136;                     // where the mechanic rises (tyre change)
-// The drive-in: the carhop's walk (bottom row, start x), her standing area,
-// the dancing girl's cell (kept plain so her frames can match it), her call place.
+// The drive-in: the carhop's walk (bottom row), her standing area, the
+// dancing girl's cell and the carhop's call place. The girl's cell is kept in
+// flat bands so that her frames can match it: rows 73-103 the lit doorway
+// (colour 14), 104-111 the sidewalk (8), 112 the curb (15), 113-122 asphalt (0).
 inline constexpr int CARHOP_ROW = 108;
 inline constexpr Rect CARHOP_AREA{200, 68, 48, 41}, GIRL_CELL{184, 73, 40, 50}, CARHOP_CALL{194, 73, 23, 47};
 struct CarhopSheet {

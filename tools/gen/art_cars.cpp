@@ -607,6 +607,15 @@ void draw_pipes(Picture& p, const Spec& s) {
   draw::vline(p, x1 - 6, y - 2, y + 2, GREY);
 }
 
+// Where a painted wing stands: its end plate's columns and top row, and the deck under it.
+struct WingBox {
+  int x0, x1, top, deck;
+};
+WingBox wing_box(const Spec& s) {
+  const int deck = int(poly_y(s.top, 8)), x1 = std::min(s.roof_x - 4, 22);
+  return {x1 - 17, x1, std::max(1, deck - 9), deck};
+}
+
 void draw_wing(Picture& p, const Spec& s, Body b) {
   const int deck = int(poly_y(s.top, 8));
   if (b == Body::pickup) {
@@ -639,7 +648,8 @@ void draw_wing(Picture& p, const Spec& s, Body b) {
   }
   // A painted wing on two chrome struts, seen from the side: its end plate,
   // raked, with the airfoil's edge showing at the top.
-  const int top = std::max(1, deck - 9), x1 = std::min(s.roof_x - 4, 22), x0 = x1 - 17;
+  const WingBox w = wing_box(s);
+  const int top = w.top, x0 = w.x0, x1 = w.x1;
   for (int sx : {x0 + 5, x1 - 6}) {
     draw::vline(p, sx, top + 5, deck - 1, CHROME_MID);
     draw::vline(p, sx + 1, top + 5, deck - 1, GREY);
@@ -755,9 +765,11 @@ const BodyLayout& body_layout(Body b) {
         l.places[4] = {0, uint8_t(int(s.belt) + 1), 9, 10};
       else if (body == Body::pickup)
         l.places[4] = {8, 0, uint8_t(s.roof_x - 8), uint8_t(int(s.belt))};
-      else
-        l.places[4] = {0, uint8_t(std::max(0, int(poly_y(s.top, 8)) - 10)), uint8_t(s.roof_x),
-                       uint8_t(std::min(int(s.belt) + 4, 10 + 4))};
+      else {
+        // The rear deck where the wing stands, from its end plate's top down into the deck.
+        const WingBox w = wing_box(s);
+        l.places[4] = {0, uint8_t(w.top - 1), uint8_t(w.x1 + 3), uint8_t(w.deck + 4 - (w.top - 1))};
+      }
       for (int o = 0; o < BODY_OPTIONS; ++o) l.option_pictures[o] = option_picture(body, BodyOption(o));
     }
     return out;

@@ -427,6 +427,62 @@ bool write_art_previews(const std::string& dir, std::string* why) {
     put_picture(t, sticker_sheet_art(), 0, 0, Colours(), false);
     ok = ok && save(t, dir + "/sticker_sheet.png", 4, why);
   }
+  // 9. The layout data as text.
+  {
+    std::string t =
+        "body  picture  w x h    layout (12 bytes)                          points            places (x y w h) x5   "
+        "options\n";
+    char line[512];
+    for (int b = 0; b < BODY_COUNT; ++b) {
+      const BodyLayout& l = body_layout(Body(b));
+      std::string lay, pts, pl, op;
+      for (uint8_t v : l.layout_bytes()) lay += std::to_string(v) + " ";
+      for (uint8_t v : l.point_bytes()) pts += std::to_string(v) + " ";
+      for (const Place& q : l.places)
+        pl += std::to_string(q.x) + "," + std::to_string(q.y) + "," + std::to_string(q.w) + "," + std::to_string(q.h) +
+              " ";
+      for (uint16_t v : l.option_pictures) op += std::to_string(v) + " ";
+      std::snprintf(line, sizeof line, "%-9s %u  %3u x %2u  %-42s %-17s %s  %s\n", BODY_NAMES[b], body_picture(Body(b)),
+                    l.width, l.height, lay.c_str(), pts.c_str(), pl.c_str(), op.c_str());
+      t += line;
+    }
+    t += "\nstickers (picture x y):";
+    for (const StickerPlace& sp : sticker_places())
+      t += " " + std::to_string(sp.picture) + "@" + std::to_string(sp.x) + "," + std::to_string(sp.y);
+    t += "\ntyre entries:";
+    for (int c = 0; c < TYRE_CLASSES; ++c) {
+      t += " [";
+      for (uint16_t v : tyre_entry(c)) t += " " + std::to_string(v);
+      t += " ]";
+    }
+    t += "\npaint pairs (light dark):";
+    for (const PaintPair& pp : paint_pairs()) t += " " + std::to_string(pp.light) + "/" + std::to_string(pp.dark);
+    t += "\ngarage objects (command x y w h):";
+    for (const GarageObject& o : garage_objects())
+      t += "\n  " + std::to_string(o.command) + " " + o.what + ": " + std::to_string(o.r.x) + " " +
+           std::to_string(o.r.y) + " " + std::to_string(o.r.w) + " " + std::to_string(o.r.h);
+    t += "\njail bars (picture w h sx sy dx dy):";
+    for (const JailBar& j : jail_bars())
+      t += "\n  " + std::to_string(j.picture) + " " + std::to_string(j.w) + " " + std::to_string(j.h) + " " +
+           std::to_string(j.sx) + " " + std::to_string(j.sy) + " " + std::to_string(j.dx) + " " + std::to_string(j.dy);
+    t += "\njail spans (x w):";
+    for (const Span& sp : jail_spans()) t += " " + std::to_string(sp.x) + "+" + std::to_string(sp.w);
+    for (int d = 0; d < 2; ++d) {
+      const CarhopSheet sh = carhop_sheet(d);
+      t += "\ncarhop " + std::to_string(d) + ": sheet " + std::to_string(sh.picture) + ", columns " +
+           std::to_string(sh.columns) + ", frames " + std::to_string(sh.frames) + ", steps";
+      for (const Step& st : carhop_steps(d))
+        t += " (" + std::to_string(st.count) + "," + std::to_string(st.dx) + "," + std::to_string(st.dy) + ")";
+    }
+    t += "\ncarhop frames:";
+    for (uint8_t f : carhop_frames()) t += " " + std::to_string(f);
+    t += "\npictures:";
+    for (const ArtPicture& a : art_pictures())
+      t += "\n  " + std::to_string(a.number) + " " + a.what + " " + std::to_string(a.picture.width) + "x" +
+           std::to_string(a.picture.height) + (a.picture.planes ? " masked" : "");
+    t += "\n";
+    ok = ok && write_file(dir + "/layout.txt", Bytes(t.begin(), t.end()), why);
+  }
   return ok;
 }
 

@@ -565,6 +565,8 @@ Picture drive_in_art() {
   for (int k = 0; k < 400; ++k) {
     const int x = int((unsigned(k) * 2654435761u >> 7) % 320u),
               y = CURB_ROW + 1 + int((unsigned(k) * 40503u * 2246822519u >> 9) % unsigned(199 - CURB_ROW));
+    const Rect& g = GIRL_CELL;
+    if (x >= g.x && x < g.x + g.w && y < g.y + g.h) continue;  // her cell stays flat
     draw::put(p, x, y, D_GREY);
   }
   // The restaurant: a canopy with neon, a white wall, windows lit from inside.
@@ -599,6 +601,13 @@ Picture drive_in_art() {
   // A rooftop sign.
   neon_text(p, 120, 24, "SHAKES", D_YELLOW, D_RED, 2);
   for (int x : {124, 200}) draw::vline(p, x, 38, 40, D_GREY);
+  // Bushes along the lot's edge under the big sign.
+  for (int k = 0; k < 6; ++k) {
+    const double cx = 6 + 16 * k, cy = SIDEWALK_TOP - 6 - (k % 2) * 2;
+    draw::ellipse(p, cx, cy, 10, 7, 2);
+    draw::ellipse(p, cx - 2, cy - 2, 4, 3, 10);
+    draw::put(p, int(cx) + 3, int(cy), 14);
+  }
   // The sidewalk and the curb.
   draw::rect(p, 0, SIDEWALK_TOP, 320, CURB_ROW - SIDEWALK_TOP, D_GREY);
   draw::hline(p, 0, 319, CURB_ROW, D_WHITE);
