@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "gen/art.h"
 #include "gen/kxgen.h"
 
 static int usage() {
@@ -10,6 +11,7 @@ static int usage() {
                "usage: kxgen DIR [--unpacked | --exepack16 | --exepack18] [--kxse] [--lower-case]\n"
                "       kxgen --fault NAME FILE\n"
                "       kxgen --lib-seed FILE   (both sample libraries in one file, for fuzzing)\n"
+               "       kxgen --preview-art DIR (contact sheets of the car art and scenes, PNG)\n"
                "faults:");
   for (const auto& f : kxgen::exe_faults) std::fprintf(stderr, " %s", f.name);
   std::fprintf(stderr, "\n");
@@ -40,6 +42,14 @@ int main(int argc, char** argv) {
     std::string why;
     if (lib1.size() > 0xFFFF || !kxgen::write_file(argv[2], seed, &why)) {
       std::fprintf(stderr, "kxgen: cannot write the seed %s\n", why.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (argc == 3 && !std::strcmp(argv[1], "--preview-art")) {
+    std::string why;
+    if (!kxgen::write_art_previews(argv[2], &why)) {
+      std::fprintf(stderr, "kxgen: %s\n", why.c_str());
       return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "gen/art.h"
 #include "gen/sample_parts.h"
 
 namespace kxgen {
@@ -23,6 +24,7 @@ void sample_game(GameImage& img) {
 void sample_pictures(Pictures& pics) {
   sample_lib_pictures(pics);
   sample_ui_pictures(pics);
+  sample_art_pictures(pics);
 }
 
 void sample_kxse(GameImage& img) {
