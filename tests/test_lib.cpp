@@ -267,27 +267,27 @@ TEST_F(Lib, HallOfFameRoundTripsByteForByte) {
     entries.push_back(e);
   }
   Bytes file = hall_file(entries);
-  ASSERT_TRUE(write_file(dir.file("KXHALL.DAT"), file));
+  ASSERT_TRUE(write_file(dir.file("KXHOF.DAT"), file));
   hall_load();
   EXPECT_EQ(ds_hall_count.get(), 3);
   EXPECT_EQ(mem_string(ds_hall_table.ptr()), "Driver 0");
   EXPECT_EQ(ds_rb(uint16_t(ds_hall_table.off + 23 + 20)), 10);
-  std::filesystem::remove(dir.file("KXHALL.DAT"));
+  std::filesystem::remove(dir.file("KXHOF.DAT"));
   hall_save();
-  EXPECT_TRUE(slurp(dir.file("KXHALL.DAT")) == file);
+  EXPECT_TRUE(slurp(dir.file("KXHOF.DAT")) == file);
   EXPECT_EQ(mem_string(ds_hall_table.ptr()), "Driver 0") << "the table is plain again after saving";
-  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHALL.$$$")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHOF.$$$")));
 }
 
 TEST_F(Lib, HallOfFameCountsFromTheFileAreBounded) {
   for (auto [count, loaded] : {std::pair<int16_t, int16_t>{0, 0}, {-3, 0}, {12, 10}}) {
     Bytes file(2 + 12 * 23, 0x80);
     put16(file, 0, uint16_t(count));
-    ASSERT_TRUE(write_file(dir.file("KXHALL.DAT"), file));
+    ASSERT_TRUE(write_file(dir.file("KXHOF.DAT"), file));
     hall_load();
     EXPECT_EQ(ds_hall_count.get(), loaded) << count;
   }
-  std::filesystem::remove(dir.file("KXHALL.DAT"));
+  std::filesystem::remove(dir.file("KXHOF.DAT"));
   hall_load();
   EXPECT_EQ(ds_hall_count.get(), 0) << "no file: an empty hall";
 
@@ -295,7 +295,7 @@ TEST_F(Lib, HallOfFameCountsFromTheFileAreBounded) {
   for (auto [count, saved] : {std::pair<int16_t, int16_t>{12, 10}, {-3, 0}}) {
     ds_hall_count.set(count);
     hall_save();
-    Bytes file = slurp(dir.file("KXHALL.DAT"));
+    Bytes file = slurp(dir.file("KXHOF.DAT"));
     ASSERT_EQ(file.size(), 2u + 23u * uint16_t(saved)) << count;
     EXPECT_EQ(int16_t(file[0] | file[1] << 8), saved) << count;
   }
@@ -305,7 +305,7 @@ TEST_F(Lib, FailedHallWriteKeepsTheOldFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::vector<Bytes> entries(5, Bytes(23, 'a'));
   Bytes old = hall_file(entries);
-  ASSERT_TRUE(write_file(dir.file("KXHALL.DAT"), old));
+  ASSERT_TRUE(write_file(dir.file("KXHOF.DAT"), old));
   hall_load();
   EXPECT_EXIT(
       {
@@ -317,8 +317,8 @@ TEST_F(Lib, FailedHallWriteKeepsTheOldFile) {
         std::_Exit(7);
       },
       testing::ExitedWithCode(7), "The hall of fame could not be saved.");
-  EXPECT_TRUE(slurp(dir.file("KXHALL.DAT")) == old);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHALL.$$$")));
+  EXPECT_TRUE(slurp(dir.file("KXHOF.DAT")) == old);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHOF.$$$")));
 }
 
 using Rnd = KxTest;

@@ -108,7 +108,7 @@ void sample_lib(GameImage& img) {
   img.ds_u16(0x4EA2, 0x4E0A, "RAD_ERED name");
   img.ds_text(0x4F10, "RAD_ERED is missing.", "RAD_ERED missing text");
   img.ds_text(0x4F25, "RAD_ERED is damaged.", "RAD_ERED short text");
-  img.ds_text(0x4F3A, "A:KXHALL.DAT", "hall-of-fame file name");
+  img.ds_text(0x4F3A, "A:KXHOF.DAT", "hall-of-fame file name");
 }
 
 void sample_rad_ered_table(GameImage& img) {
