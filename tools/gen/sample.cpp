@@ -15,6 +15,8 @@ void sample_game(GameImage& img) {
   sample_video(img);
   sample_sound(img);
   sample_ui(img);
+  sample_flow(img);
+  sample_models(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
@@ -22,6 +24,7 @@ void sample_game(GameImage& img) {
 void sample_pictures(Pictures& pics) {
   sample_lib_pictures(pics);
   sample_ui_pictures(pics);
+  sample_flow_pictures(pics);
 }
 
 void sample_kxse(GameImage& img) {
