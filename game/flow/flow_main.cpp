@@ -284,6 +284,14 @@ GarageNext garage_command(int16_t command) {
   }
 }
 
+int16_t game_end() {
+  if (ds_game_end.get() == END_SUMMER) summer_over_screen();
+  pending.hall_of_fame_screen(uint16_t(ds_game_end.get() & END_KING));
+  cursor_ctl(1);
+  ds_game_end.set(0);
+  return pending.game_over_menu();
+}
+
 void game_loop() {
   int16_t a = title_and_setup();
   bool in_progress = false, by_prompt = false;
@@ -317,11 +325,7 @@ void game_loop() {
       a = pending.garage_screen(mode);
       if (a == 0) break;  // the load screen, with the game going on
       if (a == CMD_GAME_OVER) {
-        if (ds_game_end.get() == END_SUMMER) summer_over_screen();
-        pending.hall_of_fame_screen(uint16_t(ds_game_end.get() & END_KING));
-        cursor_ctl(1);
-        ds_game_end.set(0);
-        a = pending.game_over_menu();
+        a = game_end();
         if (a == GAME_OVER_QUIT) return;
         cursor_ctl(CURSOR_SHOW_COPY);
         in_progress = false;

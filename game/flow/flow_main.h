@@ -53,5 +53,8 @@ struct GarageNext {
 };
 // Carries out one command of the garage (neither 0 nor 666).
 GarageNext garage_command(int16_t command);
+// The end of a game: the end-of-summer screen when the summer alone ended
+// it, the hall of fame, then the game-over menu's code.
+int16_t game_end();
 // The trips to the drive-in (command 2) and the gas station (15): the next garage mode.
 int16_t garage_trip(int16_t command);

@@ -38,8 +38,19 @@ uint16_t pool_take(const RecordPool& p) {
   return rec;
 }
 
+// True when rec is on the free list; the walk takes at most as many steps as
+// the pool has records, so a list that loops ends too.
+bool on_free_list(const RecordPool& p, uint16_t rec) {
+  uint16_t r = p.head.get();
+  for (uint16_t n = 0; n < p.count && pool_record(p, r); ++n) {
+    if (r == rec) return true;
+    r = ds_rw(uint16_t(r + p.link));
+  }
+  return false;
+}
+
 void pool_give(const RecordPool& p, uint16_t rec) {
-  if (!pool_record(p, rec) || ds_rw(uint16_t(rec + p.free_mark)) == FREE) return;
+  if (!pool_record(p, rec) || on_free_list(p, rec)) return;
   ds_ww(uint16_t(rec + p.link), p.head.get());
   p.head.set(rec);
   ds_ww(uint16_t(rec + p.free_mark), FREE);
