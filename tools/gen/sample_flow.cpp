@@ -434,8 +434,9 @@ Picture calendar(int first) {
   return p;
 }
 
+// A whole number of bytes wide: the masked blit shifts it by x mod 8 into one more byte.
 Picture day_mark() {
-  Picture p = picture(CELL_W, CELL_H, 1);
+  Picture p = picture(24, CELL_H, 1);
   frame(p, 0, 0, CELL_W, CELL_H, BRICK);
   return p;
 }
