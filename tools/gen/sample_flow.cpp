@@ -41,8 +41,9 @@ constexpr CalendarMonth kMonths[4] = {
     {"SEPTEMBER", 14, 5, 78, 68, 14, 0, 30},
 };
 
-// The flow's colours in the garage: 6 and 7 carry the car's paint there and
-// 12 shows as 5, so the garage's own pictures keep clear of them.
+// The flow's colours. From the name entry on, 6 and 7 carry the car's paint
+// and 8 shows as 3, and in the garage 12 shows as 5: the pictures after the
+// title keep clear of them.
 enum : uint8_t {
   BLACK = 0,
   NAVY = 1,
@@ -237,30 +238,30 @@ Picture credits() {
 Picture licence() {
   Picture p = picture(288, 180);
   fill_rect(p, 0, 0, 288, 180, SNOW);
-  frame(p, 0, 0, 288, 180, ASH);
+  frame(p, 0, 0, 288, 180, NAVY);
   frame(p, 3, 3, 282, 174, NAVY);
   fill_rect(p, 4, 4, 280, 22, NAVY);
   text_centred(p, 144, 8, "STATE OF KORVEX", SNOW);
   text_centred(p, 144, 16, "SUMMER DRIVER'S LICENCE", GOLD);
   // The photo.
-  fill_rect(p, 12, 36, 44, 54, SILVER);
-  frame(p, 12, 36, 44, 54, ASH);
-  disc(p, 34, 54, 10, 12, TAN);
+  fill_rect(p, 12, 36, 44, 54, SKY);
+  frame(p, 12, 36, 44, 54, NAVY);
+  disc(p, 34, 54, 10, 12, GOLD);
   fill_rect(p, 18, 72, 32, 18, NAVY);
-  text_centred(p, 34, 94, "PHOTO", ASH);
+  text_centred(p, 34, 94, "PHOTO", NAVY);
   // The name field behind the box.
   text(p, 64, 30, "WRITE YOUR NAME BELOW,", NAVY);
   text(p, 64, 40, "THEN PRESS RETURN.", NAVY);
   // Further fields.
-  const char* fields[] = {"CLASS: STREET", "VALID: JUNE 16 - SEPT 14", "CAR: NONE YET", "CASH: 750 DOLLARS"};
+  const char* fields[] = {"CLASS: STREET", "VALID: JUNE 16 - SEPT 14", "CAR: NONE YET", "CNAVY: 750 DOLLARS"};
   int y = 112;
   for (const char* f : fields) {
     text(p, 12, y, f, BLACK);
-    fill_rect(p, 12, y + 9, 190, 1, SILVER);
+    fill_rect(p, 12, y + 9, 190, 1, SKY);
     y += 15;
   }
   // The stamp: LOAD lies on it at (232, 156) on the screen.
-  disc(p, 240, 156, 30, 18, ROSE);
+  disc(p, 240, 156, 30, 18, BRICK);
   disc(p, 240, 156, 26, 15, SNOW);
   text_centred(p, 240, 140, "SAVED GAME?", BRICK);
   return p;
@@ -286,14 +287,14 @@ Picture newspaper() {
     for (int y = 30; y < 114; y += 4) {
       for (int x = x0; x < x0 + 70;) {
         const int w = 4 + next() % 12;
-        fill_rect(p, x, y, std::min(w, x0 + 70 - x), 2, ASH);
+        fill_rect(p, x, y, std::min(w, x0 + 70 - x), 2, BLACK);
         x += w + 3;
       }
     }
   }
   fill_rect(p, 236, 26, 1, 90, BLACK);
   text_centred(p, 276, 28, "CLASSIFIEDS", BLACK);
-  text(p, 244, 80, "READ THEM!", ASH);
+  text(p, 244, 80, "READ THEM!", BLACK);
   fill_rect(p, 4, 118, 312, 1, BLACK);
   text(p, 8, 121, "SUMMER EDITION", BLACK);
   text(p, 250, 121, "10 CENTS", BLACK);
@@ -306,18 +307,18 @@ Picture headline(const std::string& big, const std::string& small, int k) {
   Picture p = picture(320, 54);
   fill_rect(p, 0, 0, 320, 54, SNOW);
   text(p, 8, 4, big, BLACK, 2);
-  text(p, 8, 26, small, ASH);
+  text(p, 8, 26, small, NAVY);
   // The photo: a little scene per page.
   fill_rect(p, 240, 22, 72, 28, SNOW);
   frame(p, 240, 22, 72, 28, BLACK);
-  fill_rect(p, 241, 40, 70, 9, ASH);
+  fill_rect(p, 241, 40, 70, 9, NAVY);
   const uint8_t colour[] = {BRICK, NAVY, GOLD, LEAF, PLUM};
   fill_rect(p, 254, 32, 40, 8, colour[k]);
   fill_rect(p, 262, 27, 20, 6, colour[k]);
   disc(p, 262, 41, 4, 4, BLACK);
   disc(p, 286, 41, 4, 4, BLACK);
-  for (int x = 8; x < 230; x += 9) fill_rect(p, x, 38, 6, 2, ASH);
-  for (int x = 8; x < 200; x += 7) fill_rect(p, x, 44, 5, 2, ASH);
+  for (int x = 8; x < 230; x += 9) fill_rect(p, x, 38, 6, 2, NAVY);
+  for (int x = 8; x < 200; x += 7) fill_rect(p, x, 44, 5, 2, NAVY);
   return p;
 }
 
@@ -329,10 +330,10 @@ Picture garage() {
   // Back wall of bricks, floor of concrete.
   fill_rect(p, 0, 0, 320, 120, BRICK);
   for (int y = 0; y < 120; y += 6) {
-    fill_rect(p, 0, y + 5, 320, 1, ASH);
-    for (int x = (y / 6) % 2 ? 0 : 8; x < 320; x += 16) fill_rect(p, x, y, 1, 5, ASH);
+    fill_rect(p, 0, y + 5, 320, 1, BLACK);
+    for (int x = (y / 6) % 2 ? 0 : 8; x < 320; x += 16) fill_rect(p, x, y, 1, 5, BLACK);
   }
-  fill_rect(p, 0, 120, 320, 70, ASH);
+  fill_rect(p, 0, 120, 320, 70, NAVY);
   fill_rect(p, 0, 120, 320, 2, BLACK);
   for (int y = 130; y < 190; y += 14) fill_rect(p, 0, y, 320, 1, BLACK);
   disc(p, 170, 164, 36, 5, BLACK);  // an oil stain under the car
@@ -340,7 +341,7 @@ Picture garage() {
   fill_rect(p, 6, 8, 36, 40, SNOW);
   fill_rect(p, 6, 8, 36, 8, BRICK);
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 5; ++c) fill_rect(p, 9 + 6 * c, 20 + 6 * r, 4, 3, ASH);
+    for (int c = 0; c < 5; ++c) fill_rect(p, 9 + 6 * c, 20 + 6 * r, 4, 3, BLACK);
   // The key board with hanging keys.
   fill_rect(p, 6, 56, 36, 28, TEAL);
   frame(p, 6, 56, 36, 28, BLACK);
@@ -349,9 +350,9 @@ Picture garage() {
     fill_rect(p, 10 + 8 * k, 63, 4, 10, GOLD);
   }
   // The paper pinned up, and the drive-in sign.
-  fill_rect(p, 48, 8, 36, 40, SILVER);
+  fill_rect(p, 48, 8, 36, 40, SNOW);
   fill_rect(p, 50, 10, 32, 4, BLACK);
-  for (int y = 18; y < 46; y += 4) fill_rect(p, 50, y, 32, 1, ASH);
+  for (int y = 18; y < 46; y += 4) fill_rect(p, 50, y, 32, 1, BLACK);
   fill_rect(p, 48, 56, 36, 28, NAVY);
   text_centred(p, 66, 60, "DRIVE", GOLD);
   text_centred(p, 66, 70, "IN >", GOLD);
@@ -365,7 +366,7 @@ Picture garage() {
   // Shelves: the radio, the car's papers, the sticker sheet, the gas sign.
   fill_rect(p, 232, 30, 50, 4, BLACK);
   fill_rect(p, 236, 12, 40, 18, NAVY);
-  disc(p, 246, 21, 6, 6, SILVER);
+  disc(p, 246, 21, 6, 6, SNOW);
   fill_rect(p, 256, 16, 16, 2, GOLD);
   fill_rect(p, 256, 22, 16, 2, GOLD);
   fill_rect(p, 232, 58, 50, 4, BLACK);
@@ -387,11 +388,11 @@ Picture garage() {
   // Tyres stacked in the left corner, paint cans below them.
   for (int k = 0; k < 4; ++k) {
     fill_rect(p, 4, 102 + 12 * k, 32, 11, BLACK);
-    fill_rect(p, 8, 106 + 12 * k, 24, 3, ASH);
+    fill_rect(p, 8, 106 + 12 * k, 24, 3, BLACK);
   }
   const uint8_t cans[] = {BRICK, NAVY, LEAF, GOLD};
   for (int k = 0; k < 4; ++k) {
-    fill_rect(p, 3 + 9 * (k % 2) + 18 * (k / 2), 160 + (k % 2 ? 8 : 0), 8, 20 - (k % 2 ? 8 : 0), SILVER);
+    fill_rect(p, 3 + 9 * (k % 2) + 18 * (k / 2), 160 + (k % 2 ? 8 : 0), 8, 20 - (k % 2 ? 8 : 0), SNOW);
     fill_rect(p, 3 + 9 * (k % 2) + 18 * (k / 2), 166 + (k % 2 ? 8 : 0), 8, 6, cans[k]);
   }
   // The crate of spare parts in the right corner.
@@ -420,7 +421,7 @@ Picture calendar(int first) {
     text_centred(p, CAL_W / 2, cm.title_y, cm.name, NAVY);
     if (m == first) {
       const char* days = "SMTWTFS";
-      for (int c = 0; c < 7; ++c) text(p, CAL_X + CELL_W * c + 6, 12, std::string(1, days[c]), ASH);
+      for (int c = 0; c < 7; ++c) text(p, CAL_X + CELL_W * c + 6, 12, std::string(1, days[c]), NAVY);
     }
     for (int day = 1; day <= cm.days; ++day) {
       const int at = cm.first_day_column + day - 1;
