@@ -115,3 +115,53 @@ TEST_F(Video, ANewGameFromTheTitleToTheQuitMenu) {
   for (size_t i = 0; i < 2 * 44'100; ++i) loud += r.sound[i] != 0;
   EXPECT_GT(loud, 44'100) << "the title tune plays";
 }
+
+TEST_F(Video, TheGaragesCalendarDriveInAndPaper) {
+  const int g = GARAGE_READY_S;
+  // C: the calendar, Return puts it away; D: the drive-in without a car;
+  // N: the paper again, Return closes it; F10 ends the run.
+  const GameRun r = run_sample(KEYS_TO_THE_GARAGE + "," + key_at(g, "2E") + "," + key_at(g + 2, "1C") + "," +
+                               key_at(g + 4, "20") + "," + key_at(g + 9, "31") + "," + key_at(g + 11, "1C") + "," +
+                               key_at(g + 13, "44"));
+  EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+  EXPECT_EQ(r.result.err, "");
+  // The calendar at (80, 4): white paper, the mark of June 16 (row 3, column
+  // 0 of June) in red.
+  auto calendar = [](const Shot& s) {
+    return at(s, 81, 5) == rgb(15) && at(s, 80 + 9, 4 + 43) == rgb(RED) && at(s, 80 + 9 + 17, 4 + 49) == rgb(RED);
+  };
+  // The balloon of style 1: 128 wide from (184, 8), its first line 10 rows down, centred.
+  const int w = text_width("YOU NEED A CAR");
+  const Strip no_car = strip(184 + (128 - w) / 2, 18, w, 15, 0, {{184 + (128 - w) / 2, "YOU NEED A CAR"}});
+  int first_headline = -1;
+  std::vector<Step> steps = {
+      {"the garage", [](const Shot& s) { return headline_shown(s) < 0 && at(s, 100, 10) == rgb(0) && at(s, 300, 60) == rgb(3); }},
+      {"the calendar", calendar},
+      {"the garage again", [&](const Shot& s) { return !calendar(s) && at(s, 100, 10) == rgb(0); }},
+      {"no car for the drive-in", [&](const Shot& s) { return no_car.in(s); }},
+      {"the message gone", [&](const Shot& s) { return !no_car.in(s); }},
+      {"the paper", [&](const Shot& s) { return (first_headline = headline_shown(s)) >= 0; }},
+  };
+  const std::vector<size_t> at_step = expect_in_order(r.shots, steps);
+  ASSERT_EQ(at_step.size(), steps.size());
+  // The garage is exactly back after the calendar.
+  EXPECT_TRUE(r.shots[at_step[0]] == r.shots[at_step[2]]) << "the garage after the calendar";
+  // The first paper of the game showed the same headline on the same day.
+  int earlier = -1;
+  for (size_t i = 0; i < at_step[0] && earlier < 0; ++i) earlier = headline_shown(r.shots[i]);
+  EXPECT_EQ(first_headline, earlier);
+  EXPECT_GE(earlier, 0);
+}
+
+TEST_F(Video, LoadOnTheNameEntryFindsNoSavedGame) {
+  // Through the title, LOAD on the licence form, Return on "no saved game".
+  const GameRun r = run_sample("1:1C,3:1C,5:1C,8:c256.162,10:1C,12:quit");
+  EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+  const Strip none = centred(76, 92, 168, BLUE, 11, "THERE IS NO SAVED GAME.");
+  auto form = [](const Shot& s) { return at(s, 20, 20) == rgb(BLUE) && at(s, 24, 40) == rgb(WHITE); };
+  expect_in_order(r.shots, {
+                               {"the licence form", form},
+                               {"no saved game", [&](const Shot& s) { return none.in(s); }},
+                               {"the licence form again", [&](const Shot& s) { return form(s) && !none.in(s); }},
+                           });
+}

@@ -156,7 +156,7 @@ void sample_flow(GameImage& img) {
   img.ds_zero(0x50B5, 1, "the garage's status field text");
   img.ds_u16(0x05DC, 150, "message time");
   // The credits' colours: their gradient in blues, their letters in yellow.
-  img.ds_bytes(0x02D4, Bytes{0, 1, 9, 11, 14, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, "title palette");
+  img.ds_bytes(0x02D4, Bytes{0, 1, 9, 3, 14, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, "title palette");
 
   for (int k = 0; k < FRONT_PAGES; ++k)
     img.ds_u16(uint16_t(0x4F4E + 2 * k), uint16_t(FRONT_PAGE_FIRST + k), "front page pictures");
@@ -253,7 +253,7 @@ Picture licence() {
   text(p, 64, 30, "WRITE YOUR NAME BELOW,", NAVY);
   text(p, 64, 40, "THEN PRESS RETURN.", NAVY);
   // Further fields.
-  const char* fields[] = {"CLASS: STREET", "VALID: JUNE 16 - SEPT 14", "CAR: NONE YET", "CNAVY: 750 DOLLARS"};
+  const char* fields[] = {"CLASS: STREET", "VALID: JUNE 16 - SEPT 14", "CAR: NONE YET", "CASH: 750 DOLLARS"};
   int y = 112;
   for (const char* f : fields) {
     text(p, 12, y, f, BLACK);
@@ -263,7 +263,7 @@ Picture licence() {
   // The stamp: LOAD lies on it at (232, 156) on the screen.
   disc(p, 240, 156, 30, 18, BRICK);
   disc(p, 240, 156, 26, 15, SNOW);
-  text_centred(p, 240, 140, "SAVED GAME?", BRICK);
+  text_centred(p, 240, 127, "SAVED GAME?", BRICK);
   return p;
 }
 
