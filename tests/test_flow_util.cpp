@@ -80,13 +80,13 @@ TEST_F(FlowStrings, MemmoveKeepsOverlapsWholeEvenAcrossTheSegmentEnd) {
   put(A, "0123456789");
   fl_memmove(A, uint16_t(A + 2), 6);
   EXPECT_EQ(text(A), "2345676789");
-  // From near the end of DGROUP over its end onto the start: the source wraps
-  // and overlaps the target.
-  for (uint16_t i = 0; i < 8; ++i) ds_wb(uint16_t(0xFFFC + i), uint8_t('a' + i));
-  fl_memmove(0xFFFE, 0xFFFC, 6);
+  // A source that runs over the end of DGROUP onto a target at its start:
+  // by offsets the target lies below the source, yet it follows it.
+  for (uint16_t i = 0; i < 8; ++i) ds_wb(uint16_t(0xFFFE + i), uint8_t('a' + i));
+  fl_memmove(0x0002, 0xFFFE, 6);
   std::string got;
-  for (uint16_t i = 0; i < 8; ++i) got += char(ds_rb(uint16_t(0xFFFC + i)));
-  EXPECT_EQ(got, "ababcdef");
+  for (uint16_t i = 0; i < 6; ++i) got += char(ds_rb(uint16_t(0x0002 + i)));
+  EXPECT_EQ(got, "abcdef");
 }
 
 TEST_F(FlowStrings, SaveNamesFromTheirTemplate) {
