@@ -49,7 +49,7 @@ SampleLibs& libs() {
 void decode(benchmark::State& state, bool parked) {
   libs();
   uint16_t n = parked ? 1000 : kxgen::SAMPLE_TEST_PATTERN;  // the same test pattern twice
-  uint16_t r = pic_load(n, parked, 0);  // 1 when an earlier run loaded it
+  uint16_t r = pic_load(n, parked, 0);                      // 1 when an earlier run loaded it
   if (r != 1 && r != (parked ? 3 : 2)) {
     std::fprintf(stderr, "pic_load(%u) = %u\n", n, r);
     std::abort();

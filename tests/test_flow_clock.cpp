@@ -29,9 +29,9 @@ TEST_F(FlowClock, DaysHoursAndMinutes) {
     int32_t t;
     int16_t day, hour, minute;
   } cases[] = {
-      {0, 0, 0, 0},           {545, 0, 0, 59},     {546, 0, 1, 0},
-      {6551, 0, 11, 59},      {6552, 1, 0, 0},     {SUMMER_END - 1, 90, 11, 59},
-      {SUMMER_END, 91, 0, 0}, {-1, 0, 0, 0},       {INT32_MAX, 91, 0, 0},
+      {0, 0, 0, 0},           {545, 0, 0, 59}, {546, 0, 1, 0},
+      {6551, 0, 11, 59},      {6552, 1, 0, 0}, {SUMMER_END - 1, 90, 11, 59},
+      {SUMMER_END, 91, 0, 0}, {-1, 0, 0, 0},   {INT32_MAX, 91, 0, 0},
   };
   for (const Case& c : cases) {
     set_clock(c.t);

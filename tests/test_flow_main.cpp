@@ -71,7 +71,9 @@ bool calendar_shows(uint16_t picture, int mark_x, int mark_y, bool report = fals
       const int mx = x - mark_x, my = y - mark_y;
       if (mx >= 0 && my >= 0 && mx < mark.width && my < mark.height && mark.at(mx, my)) want = mark.at(mx, my);
       if (pixel(shown_page(), CALENDAR_X + x, CALENDAR_Y + y) != want) {
-        if (report) ADD_FAILURE() << "at " << x << "," << y << ": " << pixel(shown_page(), CALENDAR_X + x, CALENDAR_Y + y) << " not " << want;
+        if (report)
+          ADD_FAILURE() << "at " << x << "," << y << ": " << pixel(shown_page(), CALENDAR_X + x, CALENDAR_Y + y)
+                        << " not " << want;
         return false;
       }
     }
@@ -103,12 +105,28 @@ TEST_F(FlowLoop, CommandsGoToTheirServicesWithTheirTimeAndMode) {
     std::vector<int16_t> messages;
     std::vector<std::string> calls;
   } cases[] = {
-      {"drive-in, 9 fuel", 2, true, false, 9, 100, 1, 2 * H, {},
+      {"drive-in, 9 fuel",
+       2,
+       true,
+       false,
+       9,
+       100,
+       1,
+       2 * H,
+       {},
        {"car_runnable(CAR)", "car_setup(CAR)", "drive_to()", "vez_drive_in()"}},
       {"drive-in, 8 fuel", 2, true, false, 8, 100, 0, 0, {0x172E}, {"car_runnable(CAR)", "car_setup(CAR)"}},
       {"drive-in, no car", 2, false, false, 0, 100, 0, 0, {0x0EFA}, {}},
       {"drive-in, a car elsewhere", 2, false, true, 0, 100, 0, 0, {0x0F16}, {}},
-      {"gas, 139 fuel", 15, true, false, 139, 100, 1, 2 * H, {},
+      {"gas, 139 fuel",
+       15,
+       true,
+       false,
+       139,
+       100,
+       1,
+       2 * H,
+       {},
        {"car_runnable(CAR)", "car_setup(CAR)", "drive_to()", "gas_station()"}},
       {"gas, 140 fuel", 15, true, false, 140, 100, 0, 0, {0x19B1}, {"car_runnable(CAR)", "car_setup(CAR)"}},
       {"gas, no money", 15, true, false, 50, 0, 0, 0, {0x199F}, {"car_runnable(CAR)", "car_setup(CAR)"}},
@@ -236,9 +254,8 @@ TEST_F(FlowLoop, TheCalendarMarksTheDay) {
     int32_t day;
     uint16_t picture;
     int x, y;  // the mark inside the calendar picture
-  } cases[] = {{0, 1219, 9, 43},    {14, 1219, 9, 57},   {15, 1219, 27, 78}, {45, 1219, 63, 106},
-               {46, 1221, 81, 22},  {76, 1221, 117, 50}, {77, 1221, 9, 78},  {90, 1221, 117, 85},
-               {91, 1221, 9, 92},   {500, 1221, 9, 92}};
+  } cases[] = {{0, 1219, 9, 43},    {14, 1219, 9, 57}, {15, 1219, 27, 78},  {45, 1219, 63, 106}, {46, 1221, 81, 22},
+               {76, 1221, 117, 50}, {77, 1221, 9, 78}, {90, 1221, 117, 85}, {91, 1221, 9, 92},   {500, 1221, 9, 92}};
   for (const Case& c : cases) {
     ds_time_spent.set(c.day * CLOCK_DAY);
     ds_game_ticks0.set(int32_t(ds_slow_ticks.get()));

@@ -86,7 +86,7 @@ int headline_shown(const Shot& s) {
 TEST_F(Video, ANewGameFromTheTitleToTheQuitMenu) {
   // Into the garage, then the menu key M, and QUIT.
   const GameRun r = run_sample(KEYS_TO_THE_GARAGE + "," + key_at(GARAGE_READY_S, "32") + "," +
-                           key_at(GARAGE_READY_S + 2, "c160.122"));
+                               key_at(GARAGE_READY_S + 2, "c160.122"));
   EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
   EXPECT_EQ(r.result.err, "");
   ASSERT_GT(r.shots.size(), 10u);
@@ -97,18 +97,20 @@ TEST_F(Video, ANewGameFromTheTitleToTheQuitMenu) {
   // The status line's background, colour 8, shows as 3 once the name entry patched the palette.
   const Strip label = strip(0, 191, 86, 3, 15, {{0, "CASH:"}, {money_x, "750"}});
 
-  expect_in_order(r.shots, {
-                               {"the logo", [](const Shot& s) { return at(s, 160, 140) == rgb(RED) && at(s, 44, 100) == rgb(YELLOW); }},
-                               {"the title", [](const Shot& s) { return at(s, 100, 50) == rgb(YELLOW) && at(s, 160, 150) == rgb(8); }},
-                               {"the credits in the title's colours",
-                                [](const Shot& s) { return count(s, 100, 24, 120, 22, rgb(YELLOW)) > 150 && at(s, 5, 5) == rgb(BLUE); }},
-                               {"black", all_black},
-                               {"the licence form with ACE", [&](const Shot& s) { return name.in(s) && at(s, 20, 20) == rgb(BLUE); }},
-                               {"the newspaper's date", [&](const Shot& s) { return date.in(s); }},
-                               {"a headline at row 136", [](const Shot& s) { return headline_shown(s) >= 0; }},
-                               {"the garage's label with 750", [&](const Shot& s) { return label.in(s); }},
-                               {"the quit menu", [&](const Shot& s) { return label.in(s) && count(s, 120, 116, 80, 12, rgb(YELLOW)) > 20; }},
-                           });
+  expect_in_order(
+      r.shots,
+      {
+          {"the logo", [](const Shot& s) { return at(s, 160, 140) == rgb(RED) && at(s, 44, 100) == rgb(YELLOW); }},
+          {"the title", [](const Shot& s) { return at(s, 100, 50) == rgb(YELLOW) && at(s, 160, 150) == rgb(8); }},
+          {"the credits in the title's colours",
+           [](const Shot& s) { return count(s, 100, 24, 120, 22, rgb(YELLOW)) > 150 && at(s, 5, 5) == rgb(BLUE); }},
+          {"black", all_black},
+          {"the licence form with ACE", [&](const Shot& s) { return name.in(s) && at(s, 20, 20) == rgb(BLUE); }},
+          {"the newspaper's date", [&](const Shot& s) { return date.in(s); }},
+          {"a headline at row 136", [](const Shot& s) { return headline_shown(s) >= 0; }},
+          {"the garage's label with 750", [&](const Shot& s) { return label.in(s); }},
+          {"the quit menu", [&](const Shot& s) { return label.in(s) && count(s, 120, 116, 80, 12, rgb(YELLOW)) > 20; }},
+      });
   // The title tune from the start: sound in the first two seconds.
   ASSERT_GT(r.sound.size(), 2u * 44'100u);
   int loud = 0;
@@ -120,9 +122,9 @@ TEST_F(Video, TheGaragesCalendarDriveInAndPaper) {
   const int g = GARAGE_READY_S;
   // C: the calendar, Return puts it away; D: the drive-in without a car;
   // N: the paper again, Return closes it; F10 ends the run.
-  const GameRun r = run_sample(KEYS_TO_THE_GARAGE + "," + key_at(g, "2E") + "," + key_at(g + 2, "1C") + "," +
-                               key_at(g + 4, "20") + "," + key_at(g + 9, "31") + "," + key_at(g + 11, "1C") + "," +
-                               key_at(g + 13, "44"));
+  const GameRun r =
+      run_sample(KEYS_TO_THE_GARAGE + "," + key_at(g, "2E") + "," + key_at(g + 2, "1C") + "," + key_at(g + 4, "20") +
+                 "," + key_at(g + 9, "31") + "," + key_at(g + 11, "1C") + "," + key_at(g + 13, "44"));
   EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
   EXPECT_EQ(r.result.err, "");
   // The calendar at (80, 4): white paper, the mark of June 16 (row 3, column
@@ -135,7 +137,8 @@ TEST_F(Video, TheGaragesCalendarDriveInAndPaper) {
   const Strip no_car = strip(184 + (128 - w) / 2, 18, w, 15, 0, {{184 + (128 - w) / 2, "YOU NEED A CAR"}});
   int first_headline = -1;
   std::vector<Step> steps = {
-      {"the garage", [](const Shot& s) { return headline_shown(s) < 0 && at(s, 100, 10) == rgb(0) && at(s, 300, 60) == rgb(3); }},
+      {"the garage",
+       [](const Shot& s) { return headline_shown(s) < 0 && at(s, 100, 10) == rgb(0) && at(s, 300, 60) == rgb(3); }},
       {"the calendar", calendar},
       {"the garage again", [&](const Shot& s) { return !calendar(s) && at(s, 100, 10) == rgb(0); }},
       {"no car for the drive-in", [&](const Shot& s) { return no_car.in(s); }},

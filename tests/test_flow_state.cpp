@@ -125,7 +125,7 @@ namespace {
 // The models and paints of opponents 0-20 drawn after seeding 1, 1, 1 (the
 // first by hand: rnd(6) gives (171 + 172 + 170 mod 6 each) mod 6 = 3, then
 // rnd(9) gives entry 2 of the first list, model 2).
-const std::vector<uint16_t> GOLDEN_MODELS = {2, 11, 24, 0, 1, 19, 17, 21, 6, 15, 23,
+const std::vector<uint16_t> GOLDEN_MODELS = {2, 11, 24, 0, 1,  19, 17, 21, 6,  15, 23,
                                              4, 13, 9,  7, 18, 16, 12, 22, 14, 20};
 const std::vector<uint8_t> GOLDEN_PAINTS = {3, 0, 2, 0, 5, 4, 1, 1, 0, 1, 3, 0, 4, 0, 1, 2, 4, 4, 0, 1, 3};
 

@@ -57,8 +57,9 @@ TEST_F(FlowStrings, NumbersBothWays) {
   struct Case {
     const char* s;
     int32_t want;
-  } cases[] = {{"123", 123},  {"  \t-45x", -45}, {"+7", 7},          {"x12", 0}, {"-", 0},
-               {"99999", 99999}, {"4294967296", 0}, {"4294967295", -1}, {"2147483648", INT32_MIN}};
+  } cases[] = {{"123", 123},      {"  \t-45x", -45},  {"+7", 7},
+               {"x12", 0},        {"-", 0},           {"99999", 99999},
+               {"4294967296", 0}, {"4294967295", -1}, {"2147483648", INT32_MIN}};
   for (const Case& c : cases) {
     put(A, c.s);
     EXPECT_EQ(fl_atoi(A), c.want) << c.s;

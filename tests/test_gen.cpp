@@ -43,4 +43,3 @@ TEST_F(Generator, SampleHasNoOverlapsAndPacksInPlace) {
   ExeFile f = build_exe(img);
   EXPECT_LT(f.bytes.size(), IMAGE_SIZE / 2) << "the sample packs well";
 }
-

@@ -47,7 +47,8 @@ TEST_F(GeneratorPlan, RadEredFollowsItsPlanAndHoldsOnlyItsTables) {
     EXPECT_EQ(blocks[i].len, kPlan[i].len) << "block " << i;
     total += blocks[i].len;
     // The block table in the executable, and the blocks after the plan empty.
-    EXPECT_EQ(img.image()[kxgen::DGROUP_LIN + 0x4EA4 + 2 * i] | img.image()[kxgen::DGROUP_LIN + 0x4EA5 + 2 * i] << 8, kPlan[i].off);
+    EXPECT_EQ(img.image()[kxgen::DGROUP_LIN + 0x4EA4 + 2 * i] | img.image()[kxgen::DGROUP_LIN + 0x4EA5 + 2 * i] << 8,
+              kPlan[i].off);
     std::set<std::string> held;
     for (const DsMapEntry& e : ds_map)
       if (e.off < kPlan[i].off + kPlan[i].len && kPlan[i].off < e.off + e.bytes) {
@@ -58,7 +59,8 @@ TEST_F(GeneratorPlan, RadEredFollowsItsPlanAndHoldsOnlyItsTables) {
     EXPECT_EQ(held, kPlan[i].tables) << "block " << i;
   }
   for (int i = int(kPlan.size()); i < kxgen::RAD_ERED_BLOCKS; ++i)
-    EXPECT_EQ(img.image()[kxgen::DGROUP_LIN + 0x4EBE + 2 * i] | img.image()[kxgen::DGROUP_LIN + 0x4EBF + 2 * i] << 8, 0);
+    EXPECT_EQ(img.image()[kxgen::DGROUP_LIN + 0x4EBE + 2 * i] | img.image()[kxgen::DGROUP_LIN + 0x4EBF + 2 * i] << 8,
+              0);
   EXPECT_EQ(kxgen::rad_ered_file(img).size(), total);
 }
 

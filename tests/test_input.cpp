@@ -717,11 +717,11 @@ TEST_F(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
   std::string wav = dir.file("sound.wav");
   // Return is read and means nothing in the garage; F10 (the key value 0x7F) ends the run.
   const int end_s = GARAGE_READY_S + 1;
-  RunResult r = run_program(KX_PROGRAM, {"--game-dir", dir.path()},
-                            {"KX_VIRTUAL_CLOCK=1",
-                             "KX_KEYS=" + KEYS_TO_THE_GARAGE + "," + key_at(GARAGE_READY_S, "1C") + "," +
-                                 key_at(end_s, "44"),
-                             "KX_AUDIO_DUMP=" + wav});
+  RunResult r =
+      run_program(KX_PROGRAM, {"--game-dir", dir.path()},
+                  {"KX_VIRTUAL_CLOCK=1",
+                   "KX_KEYS=" + KEYS_TO_THE_GARAGE + "," + key_at(GARAGE_READY_S, "1C") + "," + key_at(end_s, "44"),
+                   "KX_AUDIO_DUMP=" + wav});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::vector<uint8_t> b = slurp_file(wav);

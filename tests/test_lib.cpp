@@ -141,10 +141,11 @@ TEST_F(Lib, DirectoryFillsThePictureTable) {
 }
 
 TEST_F(Lib, PicturesDecodeToTheirPlanesAndMasks) {
-  for (uint16_t n : {uint16_t(1), uint16_t(2), uint16_t(3), SAMPLE_TEST_PATTERN, SAMPLE_BADGE, SAMPLE_SHAPE,
-                     uint16_t(1000)})
+  for (uint16_t n :
+       {uint16_t(1), uint16_t(2), uint16_t(3), SAMPLE_TEST_PATTERN, SAMPLE_BADGE, SAMPLE_SHAPE, uint16_t(1000)})
     expect_decodes(n);
-  EXPECT_EQ(far_rd(pic_slot(SAMPLE_TEST_PATTERN), PIC_DATA), 0u) << "the shared buffer is not kept as the picture's copy";
+  EXPECT_EQ(far_rd(pic_slot(SAMPLE_TEST_PATTERN), PIC_DATA), 0u)
+      << "the shared buffer is not kept as the picture's copy";
 }
 
 TEST_F(Lib, LoadingKeepsOneCopy) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 inline constexpr int32_t CLOCK_HOUR = 546, CLOCK_DAY = 6552;
-inline constexpr int16_t SUMMER_DAYS = 91;                        // days 0..90 are played
+inline constexpr int16_t SUMMER_DAYS = 91;                      // days 0..90 are played
 inline constexpr int32_t SUMMER_END = SUMMER_DAYS * CLOCK_DAY;  // the first unit of day 91
 inline constexpr uint16_t CALENDAR_EARLY = 1219, CALENDAR_LATE = 1221, CALENDAR_MARK = 1220;
 inline constexpr int16_t CALENDAR_X = 80, CALENDAR_Y = 4, DATE_X = 97;

@@ -271,13 +271,7 @@ GarageNext garage_command(int16_t command) {
       msg_box(COMMAND_17);
       return mode(0);
     case CMD_MUSIC:
-      if (ds_music_on.get() != 0) {
-        music_stop();
-        ds_music_on.set(0);
-      } else {
-        ds_music_on.set(1);
-        music_resume();
-      }
+      music_toggle();  // music_stop and off, or on and music_resume
       return mode(0);
     default:
       return {GarageNext::start, command};

@@ -12,6 +12,21 @@ constexpr uint32_t SCAN_LIMIT = 0x10000;
 constexpr uint16_t SAVE_NAME_ROOM = 16;
 
 uint16_t at(uint16_t base, uint32_t i) { return uint16_t(base + i); }
+
+// v in decimal with "-" for a negative value, into `out` (room for 7); the length.
+// The magnitude is taken in 32 bits, so that -32768 comes out right.
+int decimal(int16_t v, char* out) {
+  char digits[5];
+  int n = 0, k = 0;
+  uint32_t m = v < 0 ? uint32_t(-int32_t(v)) : uint32_t(v);
+  do {
+    digits[n++] = char('0' + m % 10);
+    m /= 10;
+  } while (m);
+  if (v < 0) out[k++] = '-';
+  while (n) out[k++] = digits[--n];
+  return k;
+}
 uint32_t length(uint16_t s) { return mem_strlen(DGROUP_SEG, s, SCAN_LIMIT); }
 
 }  // namespace
@@ -64,18 +79,10 @@ int32_t fl_atoi(uint16_t s) {
 }
 
 void fl_itoa(int16_t v, uint16_t to) {
-  char digits[8];
-  int n = 0;
-  // The magnitude in 32 bits, so that -32768 comes out right.
-  uint32_t m = v < 0 ? uint32_t(-int32_t(v)) : uint32_t(v);
-  do {
-    digits[n++] = char('0' + m % 10);
-    m /= 10;
-  } while (m);
-  uint16_t p = to;
-  if (v < 0) ds_wb(p++, '-');
-  while (n) ds_wb(p++, uint8_t(digits[--n]));
-  ds_wb(p, 0);
+  char text[7];
+  const int n = decimal(v, text);
+  for (int i = 0; i < n; ++i) ds_wb(at(to, uint32_t(i)), uint8_t(text[i]));
+  ds_wb(at(to, uint32_t(n)), 0);
 }
 
 void fl_memmove(uint16_t to, uint16_t from, uint16_t n) {
@@ -102,15 +109,9 @@ uint16_t fl_save_name(uint16_t to, uint16_t tmpl, int16_t n) {
   };
   put(data_disk_check());
   for (uint16_t i = 0; i < 7; ++i) put(ds_rb(at(tmpl, i)));
-  char digits[8];
-  int d = 0;
-  uint32_t m = n < 0 ? uint32_t(-int32_t(n)) : uint32_t(n);
-  do {
-    digits[d++] = char('0' + m % 10);
-    m /= 10;
-  } while (m);
-  if (n < 0) put('-');
-  while (d) put(uint8_t(digits[--d]));
+  char number[7];
+  const int digits = decimal(n, number);
+  for (int i = 0; i < digits; ++i) put(uint8_t(number[i]));
   for (uint32_t i = 8; i < SCAN_LIMIT; ++i) {
     const uint8_t c = ds_rb(at(tmpl, i));
     if (c == 0) break;

@@ -36,6 +36,4 @@ class TempDir {
 inline const std::string KEYS_TO_THE_GARAGE = "1:1C,3:1C,5:1C,8:1E,8.3:2E,8.6:12,9:1C,11:1C";
 inline constexpr int GARAGE_READY_S = 12;
 // The item "SECONDS:ACTION" at a whole number of seconds.
-inline std::string key_at(int seconds, const std::string& action) {
-  return std::to_string(seconds) + ":" + action;
-}
+inline std::string key_at(int seconds, const std::string& action) { return std::to_string(seconds) + ":" + action; }

@@ -76,4 +76,3 @@ int count(const Shot& s, int x, int y, int w, int h, uint32_t colour) {
     for (int i = x; i < x + w; ++i) n += at(s, i, j) == colour;
   return n;
 }
-

@@ -67,10 +67,10 @@ enum : uint8_t {
 
 const std::vector<GarageKey>& sample_garage_keys() {
   static const std::vector<GarageKey> keys = {
-      {0x31, 1, "N PAPER"},  {0x20, 2, "D DRIVE-IN"}, {0x2E, 3, "C CALENDAR"}, {0x32, 4, "M MENU"},
-      {0x1F, 5, "S SELL"},   {0x15, 6, "Y CARS"},     {0x19, 7, "P PAINT"},    {0x14, 8, "T TYRES"},
-      {0x13, 9, "R GEARBOX"}, {0x12, 10, "E ENGINE"}, {0x2D, 11, "X PIPES"},   {0x11, 12, "W WING"},
-      {0x18, 13, "O ROOF"},  {0x25, 14, "K STICKERS"}, {0x22, 15, "G GAS"},    {0x17, 16, "I INFO"},
+      {0x31, 1, "N PAPER"},   {0x20, 2, "D DRIVE-IN"},  {0x2E, 3, "C CALENDAR"}, {0x32, 4, "M MENU"},
+      {0x1F, 5, "S SELL"},    {0x15, 6, "Y CARS"},      {0x19, 7, "P PAINT"},    {0x14, 8, "T TYRES"},
+      {0x13, 9, "R GEARBOX"}, {0x12, 10, "E ENGINE"},   {0x2D, 11, "X PIPES"},   {0x11, 12, "W WING"},
+      {0x18, 13, "O ROOF"},   {0x25, 14, "K STICKERS"}, {0x22, 15, "G GAS"},     {0x17, 16, "I INFO"},
       {0x30, 17, "B BOARD"},
   };
   return keys;
@@ -92,24 +92,15 @@ struct Place {
 };
 const std::vector<Place>& garage_places() {
   static const std::vector<Place> places = {
-      {7, "PAINT A NEW COLOUR", 2, 154, 38, 188},
-      {8, "CHANGE THE TYRES", 2, 100, 38, 150},
-      {3, "THE CALENDAR", 6, 8, 42, 48},
-      {6, "YOUR OTHER CARS", 6, 56, 42, 84},
-      {1, "READ THE PAPER", 48, 8, 84, 48},
-      {2, "DRIVE TO THE DRIVE-IN", 48, 56, 84, 84},
-      {12, "A REAR WING", 60, 104, 100, 124},
-      {11, "SIDE PIPES", 100, 138, 140, 152},
-      {17, "THE NOTICE BOARD", 92, 6, 228, 88},
-      {13, "CHOP THE ROOF", 130, 96, 190, 110},
-      {9, "THE GEARBOX", 150, 128, 190, 138},
-      {10, "THE ENGINE BAY", 200, 110, 250, 136},
-      {-40, "MUSIC: ON", 236, 10, 276, 30},
-      {16, "THE CAR'S PAPERS", 236, 38, 256, 58},
-      {14, "STICKERS", 258, 38, 280, 58},
-      {15, "DRIVE TO THE GAS STATION", 236, 64, 280, 88},
-      {5, "SELL SPARE PARTS", 282, 122, 318, 152},
-      {4, "THE OFFICE: SAVE, LOAD, QUIT", 284, 8, 316, 118},
+      {7, "PAINT A NEW COLOUR", 2, 154, 38, 188},  {8, "CHANGE THE TYRES", 2, 100, 38, 150},
+      {3, "THE CALENDAR", 6, 8, 42, 48},           {6, "YOUR OTHER CARS", 6, 56, 42, 84},
+      {1, "READ THE PAPER", 48, 8, 84, 48},        {2, "DRIVE TO THE DRIVE-IN", 48, 56, 84, 84},
+      {12, "A REAR WING", 60, 104, 100, 124},      {11, "SIDE PIPES", 100, 138, 140, 152},
+      {17, "THE NOTICE BOARD", 92, 6, 228, 88},    {13, "CHOP THE ROOF", 130, 96, 190, 110},
+      {9, "THE GEARBOX", 150, 128, 190, 138},      {10, "THE ENGINE BAY", 200, 110, 250, 136},
+      {-40, "MUSIC: ON", 236, 10, 276, 30},        {16, "THE CAR'S PAPERS", 236, 38, 256, 58},
+      {14, "STICKERS", 258, 38, 280, 58},          {15, "DRIVE TO THE GAS STATION", 236, 64, 280, 88},
+      {5, "SELL SPARE PARTS", 282, 122, 318, 152}, {4, "THE OFFICE: SAVE, LOAD, QUIT", 284, 8, 316, 118},
   };
   return places;
 }
@@ -122,14 +113,15 @@ void sample_flow_screens(GameImage& img, SampleUi& ui) {
   ui.screen(2, 60, ROOT, {button(ui, "LOAD", -2, 232, 156, 48)},
             {{BOX, DARK, ui.text("YOUR NAME"), 0, 80, 70, 240, 110}, {EDIT_LEFT, WHITE, 0, 0, 96, 88, 224, 96}});
   // 7: the newspaper's menu, in its right-hand column.
-  ui.screen(7, 85, ROOT,
-            {button(ui, "CARS", 1, 244, 44, 64), button(ui, "PARTS", 2, 244, 62, 64),
-             button(ui, "CLOSE", -4, 244, 96, 64)},
-            {});
+  ui.screen(
+      7, 85, ROOT,
+      {button(ui, "CARS", 1, 244, 44, 64), button(ui, "PARTS", 2, 244, 62, 64), button(ui, "CLOSE", -4, 244, 96, 64)},
+      {});
   // 10: the garage, its places sorted by left x.
   {
     std::vector<Rec> places;
-    for (const Place& p : garage_places()) places.push_back({PLACE, GREY, ui.text(p.hint), p.command, p.l, p.t, p.r, p.b});
+    for (const Place& p : garage_places())
+      places.push_back({PLACE, GREY, ui.text(p.hint), p.command, p.l, p.t, p.r, p.b});
     ui.screen(10, 115, ROOT, places, {});
   }
   // 15: no saved game.
@@ -223,8 +215,14 @@ Picture credits() {
   Picture p = picture(320, 200);
   for (int y = 0; y < 200; ++y) fill_rect(p, 0, y, 320, 1, uint8_t(y < 70 ? 1 : y < 140 ? 2 : 3));
   text_centred(p, 160, 24, "KORVEX", 4, 3);
-  const char* lines[] = {"A SAMPLE GAME FOR KORVEX ENHANCED", "", "CARS, GARAGE AND TOWN", "DRAWN BY THE GENERATOR",
-                         "", "MUSIC: THE SAMPLE TUNE", "", "PRESS A KEY"};
+  const char* lines[] = {"A SAMPLE GAME FOR KORVEX ENHANCED",
+                         "",
+                         "CARS, GARAGE AND TOWN",
+                         "DRAWN BY THE GENERATOR",
+                         "",
+                         "MUSIC: THE SAMPLE TUNE",
+                         "",
+                         "PRESS A KEY"};
   int y = 80;
   for (const char* l : lines) {
     text_centred(p, 160, y, l, 4);
@@ -361,8 +359,7 @@ Picture garage() {
   frame(p, 92, 6, 136, 82, TEAL);
   frame(p, 93, 7, 134, 80, TEAL);
   const auto& keys = sample_garage_keys();
-  for (size_t i = 0; i < keys.size(); ++i)
-    text(p, 97 + (i < 9 ? 0 : 66), 10 + 8 * int(i % 9), keys[i].label, SNOW);
+  for (size_t i = 0; i < keys.size(); ++i) text(p, 97 + (i < 9 ? 0 : 66), 10 + 8 * int(i % 9), keys[i].label, SNOW);
   // Shelves: the radio, the car's papers, the sticker sheet, the gas sign.
   fill_rect(p, 232, 30, 50, 4, BLACK);
   fill_rect(p, 236, 12, 40, 18, NAVY);

@@ -76,9 +76,7 @@ void sample_input(GameImage& img) {
   for (int s = 0; s < SCREENS; ++s) {
     const std::string what = "key override list of screen " + std::to_string(s);
     const auto it = ui.find(s);
-    const uint16_t list = it != ui.end() ? img.ds_pool_text(it->second, what)
-                          : s == 0x16    ? status
-                                         : none;
+    const uint16_t list = it != ui.end() ? img.ds_pool_text(it->second, what) : s == 0x16 ? status : none;
     img.ds_u16(uint16_t(SCREEN_LISTS + 2 * s), list, what);
   }
   img.ds_u16(uint16_t(SCREEN_LISTS + 2 * SCREENS), img.ds_pool_text(std::string("\x3B\xA0", 2), "global key override"),

@@ -89,10 +89,10 @@ const std::vector<std::string>& sample_model_names() {
 
 const std::vector<std::string>& sample_opponent_names() {
   static const std::vector<std::string> names = {
-      "SLICK VINNIE", "BETTY BLAZE", "HANK HOLLIS",  "DOTTIE DEAN", "RUSTY RAMOS", "LOU LARUE",   "MAX MULLIGAN",
-      "PEGGY PISTON", "JOE JETT",    "CARLA CRUZ",   "BUD BARLOW",  "ROXY RIDGE",  "TEX TUCKER",  "DINA DRAKE",
-      "SPIKE SOTO",   "VERA VANCE",  "DUKE DUVALL",  "ZELDA ZANE",  "BOOM BARNES", "NICK NITRO",  "LUCKY LANE",
-      "THE KING",
+      "SLICK VINNIE", "BETTY BLAZE",  "HANK HOLLIS", "DOTTIE DEAN", "RUSTY RAMOS", "LOU LARUE",
+      "MAX MULLIGAN", "PEGGY PISTON", "JOE JETT",    "CARLA CRUZ",  "BUD BARLOW",  "ROXY RIDGE",
+      "TEX TUCKER",   "DINA DRAKE",   "SPIKE SOTO",  "VERA VANCE",  "DUKE DUVALL", "ZELDA ZANE",
+      "BOOM BARNES",  "NICK NITRO",   "LUCKY LANE",  "THE KING",
   };
   return names;
 }
