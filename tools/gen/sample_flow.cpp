@@ -383,9 +383,11 @@ Picture garage() {
   text_centred(p, 300, 48, "ICE", SNOW);
   disc(p, 290, 70, 2, 2, GOLD);
   // Tyres stacked in the left corner, paint cans below them.
-  for (int k = 0; k < 4; ++k) {
-    fill_rect(p, 4, 102 + 12 * k, 32, 11, BLACK);
-    fill_rect(p, 8, 106 + 12 * k, 24, 3, BLACK);
+  for (int k = 3; k >= 0; --k) {
+    const int y = 106 + 12 * k;
+    disc(p, 20, y, 17, 6, BLACK);
+    disc(p, 20, y - 1, 9, 2, TEAL);  // the rim seen from above
+    disc(p, 20, y - 1, 5, 1, BLACK);
   }
   const uint8_t cans[] = {BRICK, NAVY, LEAF, GOLD};
   for (int k = 0; k < 4; ++k) {
