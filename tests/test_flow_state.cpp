@@ -162,7 +162,7 @@ TEST_F(FlowGame, TwentyOneOpponentsInTheirBandsWithOptionsTheirModelsTake) {
       if (opts & 4) {
         EXPECT_NE(o.option4().get(), 0) << "model " << m;
       }
-      EXPECT_EQ(opts & ~7, (((ds_models[m].spec().get() >> 8) & 7) == 2) ? 8 : 0);
+      EXPECT_EQ(opts & ~7, (((ds_models[m].stock_parts().get() >> 8) & 7) == 2) ? 8 : 0);
       EXPECT_EQ(r.status().get() | r.stake_races().get() | r.stake_lost().get() | r.result_flag().get(), 0);
       EXPECT_EQ(mem_string(ds_ptr(uint16_t(MSG_BASE + r.name().get()))), names[size_t(i)]);
     }

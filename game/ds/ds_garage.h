@@ -57,9 +57,9 @@ struct ModelRec : DsRecord<10> {
   constexpr DsVar<uint16_t> price() const { return field<uint16_t>(0); }      // dollars
   constexpr DsVar<uint8_t> model_class() const { return field<uint8_t>(2); }  // 0..8
   constexpr DsVar<int8_t> next_on_sale() const { return field<int8_t>(3); }   // negative ends the list
-  constexpr DsVar<uint16_t> spec() const { return field<uint16_t>(4); }       // the stock parts
-  constexpr DsVar<uint16_t> name() const { return field<uint16_t>(6); }       // message offset from DS:0x2C02
-  constexpr DsVar<uint16_t> drawing() const { return field<uint16_t>(8); }    // for the garage drawing
+  constexpr DsVar<uint16_t> stock_parts() const { return field<uint16_t>(4); }
+  constexpr DsVar<uint16_t> name() const { return field<uint16_t>(6); }     // message offset from DS:0x2C02
+  constexpr DsVar<uint16_t> drawing() const { return field<uint16_t>(8); }  // for the garage drawing
 };
 inline constexpr int MODELS = 26, MODEL_POLICE = 25;
 inline constexpr DsTable<ModelRec, MODELS> ds_models{0x7D86};

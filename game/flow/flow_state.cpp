@@ -135,7 +135,7 @@ void opponent_init(int16_t i, OppCandidates& list) {
   const ModelRec m = ds_models[uint32_t(model)];
   const OptionRec o = ds_model_options[uint32_t(model)];
   const int16_t g = int16_t(m.model_class().get() / 2 + 1);
-  uint8_t options = ((m.spec().get() >> 8) & 7) == 2 ? 8 : 0;
+  uint8_t options = ((m.stock_parts().get() >> 8) & 7) == 2 ? 8 : 0;
   r.sticker().set(int8_t(rnd(20) < g ? rnd(9) : 0));
   if (int16_t(o.option2().get()) > 0 && int16_t(o.option1().get()) > 0 && rnd(25) < g) options |= 3;
   if (int16_t(o.option4().get()) > 0 && rnd(30) < g) options |= 4;

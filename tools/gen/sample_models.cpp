@@ -112,7 +112,7 @@ void sample_models(GameImage& img) {
     const Model& model = kModels[m];
     const uint16_t name = uint16_t(MODEL_NAMES + NAME_ROOM * m);
     message_text(img, name, model.name, "model name");
-    // Value, class, next on sale; the stock parts' spec word and the drawing
+    // Value, class, next on sale; the stock parts' word and the drawing
     // value stay 0 until the cars are built.
     Bytes e(10, 0);
     e[0] = uint8_t(model.price);
