@@ -11,6 +11,7 @@
 #include "data/lib.h"
 #include "common/sample_start.h"
 #include "gen/kxgen.h"
+#include "gen/sample_parts.h"
 #include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -47,8 +48,8 @@ SampleLibs& libs() {
 
 void decode(benchmark::State& state, bool parked) {
   libs();
-  uint16_t n = parked ? 1000 : 3;       // the same test pattern in both libraries
-  uint16_t r = pic_load(n, parked, 0);  // 1 when an earlier run loaded it
+  uint16_t n = parked ? 1000 : kxgen::SAMPLE_TEST_PATTERN;  // the same test pattern twice
+  uint16_t r = pic_load(n, parked, 0);                      // 1 when an earlier run loaded it
   if (r != 1 && r != (parked ? 3 : 2)) {
     std::fprintf(stderr, "pic_load(%u) = %u\n", n, r);
     std::abort();

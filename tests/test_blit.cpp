@@ -11,6 +11,7 @@
 #include "data/lib.h"
 #include "ds/ds_flow.h"
 #include "gen/kxgen.h"
+#include "gen/sample_parts.h"
 #include "platform/host.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -368,7 +369,7 @@ TEST_F(Video, PicturesFromTheLibrariesAndTheArenaStack) {
   ds_pic_buffer.set(far_alloc(PIC_BUFFER_SIZE, 1));
   kxgen::Pictures pics;
   kxgen::sample_pictures(pics);
-  const kxgen::Picture& badge = *pics.get(4);  // 16 x 16, colour 0 transparent
+  const kxgen::Picture& badge = *pics.get(kxgen::SAMPLE_BADGE);  // 16 x 16, colour 0 transparent
 
   const uint16_t depth = ds_arena_high_index.get();
   struct Case {
@@ -383,9 +384,9 @@ TEST_F(Video, PicturesFromTheLibrariesAndTheArenaStack) {
   for (const Case& c : cases) {
     fill_screen(PAGE0_HEADER, 2);
     if (c.masked)
-      pic_draw_masked(PAGE0_HEADER, 4, int16_t(c.x), int16_t(c.y), 0);
+      pic_draw_masked(PAGE0_HEADER, kxgen::SAMPLE_BADGE, int16_t(c.x), int16_t(c.y), 0);
     else
-      pic_blit_at(PAGE0_HEADER, 4, int16_t(c.x), int16_t(c.y));
+      pic_blit_at(PAGE0_HEADER, kxgen::SAMPLE_BADGE, int16_t(c.x), int16_t(c.y));
     EXPECT_EQ(ds_arena_high_index.get(), depth) << "the picture is popped again";
     EXPECT_NE(ds_last_picture.get(), 0u);
     int wrong = 0;

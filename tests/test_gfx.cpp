@@ -143,7 +143,8 @@ TEST_F(GfxInit, RefusesAnExecutableWhoseScreenHeadersDiffer) {
     ASSERT_TRUE(kxgen::write_file(dir.file("KX.EXE"), kxgen::build_exe(img).bytes));
     RunResult r =
         run_program(KX_PROGRAM, {"--game-dir", dir.path()},
-                    {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:44", "SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy"});
+                    {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=" + KEYS_TO_THE_GARAGE + "," + key_at(GARAGE_READY_S, "44"),
+                     "SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy"});
     if (!*c.message) {
       EXPECT_EQ(r.exit_code, 0) << r.err;
       continue;

@@ -242,8 +242,10 @@ using HostProgram = KxTest;
 TEST_F(HostProgram, StartsWithAWindowAndEnds) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
-  // F10 is the sample's key that ends the run.
-  RunResult ok = run_program(KX_PROGRAM, {"--game-dir", dir.path()}, {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:44"});
+  // Into the garage, where F10, the sample's key that ends the run, is read.
+  RunResult ok =
+      run_program(KX_PROGRAM, {"--game-dir", dir.path()},
+                  {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=" + KEYS_TO_THE_GARAGE + "," + key_at(GARAGE_READY_S, "44")});
   EXPECT_EQ(ok.exit_code, 0) << ok.err;
 
   RunResult no_video = run_program(KX_PROGRAM, {"--game-dir", dir.path()}, {"SDL_VIDEO_DRIVER=no-such-driver"});

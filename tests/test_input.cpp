@@ -389,13 +389,14 @@ TEST_F(Keyboard, LosingTheFocusReleasesEverything) {
 }
 
 TEST_F(Keyboard, ScreenOverridesAndTheirRestore) {
-  const uint8_t G = 0x22, C = 0x2E, E = 0x12, F1 = 0x3B, ESC = 0x01;
+  const uint8_t G = 0x22, C = 0x2E, F1 = 0x3B, ESC = 0x01;
   kbd_remap_screen(10);
   EXPECT_EQ(ds_screen.get(), 10);
   EXPECT_EQ(ds_override_screen.get(), 10);
-  EXPECT_EQ(ds_key_table.get(G), 0xB5);
-  EXPECT_EQ(ds_key_table.get(C), 0xB6);
-  EXPECT_EQ(ds_key_table.get(E), 0xB7);
+  // The garage's letters answer its commands (the key value is the command - 50).
+  for (const kxgen::GarageKey& k : kxgen::sample_garage_keys())
+    EXPECT_EQ(ds_key_table.get(k.make), uint8_t(k.command - 50)) << k.label;
+  EXPECT_EQ(ds_key_table.get(G), uint8_t(15 - 50)) << "G: the gas station";
   EXPECT_EQ(ds_key_table.get(F1), 0xA0) << "the global override";
   // Another screen puts the first one's entries back before applying its own.
   kbd_remap_screen(0x16);
@@ -714,9 +715,13 @@ TEST_F(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   std::string wav = dir.file("sound.wav");
-  // Return is read and means nothing on the waiting screen; F10 (the key value 0x7F) ends the run.
-  RunResult r = run_program(KX_PROGRAM, {"--game-dir", dir.path()},
-                            {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:1C,2:44", "KX_AUDIO_DUMP=" + wav});
+  // Return is read and means nothing in the garage; F10 (the key value 0x7F) ends the run.
+  const int end_s = GARAGE_READY_S + 1;
+  RunResult r =
+      run_program(KX_PROGRAM, {"--game-dir", dir.path()},
+                  {"KX_VIRTUAL_CLOCK=1",
+                   "KX_KEYS=" + KEYS_TO_THE_GARAGE + "," + key_at(GARAGE_READY_S, "1C") + "," + key_at(end_s, "44"),
+                   "KX_AUDIO_DUMP=" + wav});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::vector<uint8_t> b = slurp_file(wav);
@@ -724,9 +729,9 @@ TEST_F(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
   uint32_t data = le32(b, 40);
   EXPECT_EQ(b.size(), 44u + data);
   EXPECT_EQ(le32(b, 4), 36u + data);
-  // The sound runs up to the last tick before the key at two seconds.
-  EXPECT_GT(data / 2, 88'200u - 610u);
-  EXPECT_LE(data / 2, 88'200u);
+  // The sound runs up to the last tick before the key that ends the run.
+  EXPECT_GT(data / 2, 44'100u * end_s - 610u);
+  EXPECT_LE(data / 2, 44'100u * end_s);
   bool sound = false;
   for (size_t i = 44; i < b.size(); ++i) sound = sound || b[i] != 0;
   EXPECT_TRUE(sound) << "the title tune plays while the program waits";
@@ -735,7 +740,10 @@ TEST_F(InputProgram, AScriptedKeyEndsTheRunWithItsSoundCopied) {
 TEST_F(InputProgram, ScriptedPointerWithAndWithoutAMouse) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
-  std::vector<std::string> env = {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=1:c100.50,2:44"};
+  // The click lands on the garage's notice board: its message is gone when F10 comes.
+  std::vector<std::string> env = {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=" + KEYS_TO_THE_GARAGE + "," +
+                                                            key_at(GARAGE_READY_S, "c100.50") + "," +
+                                                            key_at(GARAGE_READY_S + 3, "44")};
   RunResult mouse = run_program(KX_PROGRAM, {"--game-dir", dir.path()}, env);
   EXPECT_EQ(mouse.exit_code, 0);
   EXPECT_EQ(mouse.err, "") << "the pointer got there";

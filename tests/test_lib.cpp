@@ -19,6 +19,7 @@
 #include "common/sample_start.h"
 #include "support/run.h"
 #include "support/sample.h"
+#include "gen/sample_parts.h"
 #include "pc/vga.h"
 #include "video/gfx.h"
 
@@ -129,7 +130,7 @@ TEST_F(Lib, DirectoryFillsThePictureTable) {
   EXPECT_EQ(pic_index(1000), 9);
   EXPECT_EQ(pic_index(10), 9);
   EXPECT_EQ(pic_index(1267), 276);
-  farptr slot = pic_slot(3);
+  farptr slot = pic_slot(SAMPLE_TEST_PATTERN);
   EXPECT_EQ(far_rw(slot, PIC_WIDTH), 320);
   EXPECT_EQ(far_rw(slot, PIC_HEIGHT), 200);
   EXPECT_EQ(far_rb(slot, PIC_BANK), 0xFF);
@@ -140,31 +141,34 @@ TEST_F(Lib, DirectoryFillsThePictureTable) {
 }
 
 TEST_F(Lib, PicturesDecodeToTheirPlanesAndMasks) {
-  for (uint16_t n : {1, 2, 3, 4, 9, 1000}) expect_decodes(n);
-  EXPECT_EQ(far_rd(pic_slot(3), PIC_DATA), 0u) << "the shared buffer is not kept as the picture's copy";
+  for (uint16_t n :
+       {uint16_t(1), uint16_t(2), uint16_t(3), SAMPLE_TEST_PATTERN, SAMPLE_BADGE, SAMPLE_SHAPE, uint16_t(1000)})
+    expect_decodes(n);
+  EXPECT_EQ(far_rd(pic_slot(SAMPLE_TEST_PATTERN), PIC_DATA), 0u)
+      << "the shared buffer is not kept as the picture's copy";
 }
 
 TEST_F(Lib, LoadingKeepsOneCopy) {
-  EXPECT_EQ(pic_load(3, 0, 0), 2);
-  farptr copy = far_rd(pic_slot(3), PIC_DATA);
+  EXPECT_EQ(pic_load(SAMPLE_TEST_PATTERN, 0, 0), 2);
+  farptr copy = far_rd(pic_slot(SAMPLE_TEST_PATTERN), PIC_DATA);
   EXPECT_NE(copy, 0u);
   EXPECT_EQ(far_rb(copy), PIC_MARKER);
-  EXPECT_EQ(pic_load(3, 0, 0), 1) << "already loaded";
-  expect_decodes(3);
-  EXPECT_EQ(far_rd(pic_slot(3), PIC_DATA), copy) << "decoding keeps a loaded copy";
-  pic_free(3);
-  EXPECT_EQ(far_rd(pic_slot(3), PIC_DATA), 0u);
+  EXPECT_EQ(pic_load(SAMPLE_TEST_PATTERN, 0, 0), 1) << "already loaded";
+  expect_decodes(SAMPLE_TEST_PATTERN);
+  EXPECT_EQ(far_rd(pic_slot(SAMPLE_TEST_PATTERN), PIC_DATA), copy) << "decoding keeps a loaded copy";
+  pic_free(SAMPLE_TEST_PATTERN);
+  EXPECT_EQ(far_rd(pic_slot(SAMPLE_TEST_PATTERN), PIC_DATA), 0u);
 }
 
 TEST_F(Lib, ParkedPicturesDecodeFromTheirBank) {
-  ds_wb(0x9400, 3), ds_wb(0x9401, 0), ds_ww(0x9402, 1000), ds_ww(0x9404, 0);
+  ds_ww(0x9400, SAMPLE_TEST_PATTERN), ds_ww(0x9402, 1000), ds_ww(0x9404, 0);
   EXPECT_EQ(pic_park_list(0x9400), 1);
-  farptr slot = pic_slot(3);
+  farptr slot = pic_slot(SAMPLE_TEST_PATTERN);
   EXPECT_EQ(far_rb(slot, PIC_BANK), 0);
   EXPECT_EQ(far_rd(slot, PIC_DATA), fp_make(0xA000, 0x0240 + 32000));
   EXPECT_EQ(far_rb(pic_slot(1000), PIC_BANK), 1) << "the same picture again does not fit in bank 0";
   EXPECT_EQ(ds_arena_high_index.get(), ARENA_HIGH_EMPTY) << "the temporary block is released";
-  expect_decodes(3);
+  expect_decodes(SAMPLE_TEST_PATTERN);
   expect_decodes(1000);
 
   // No room in any bank: the picture is not loaded.
@@ -176,11 +180,12 @@ TEST_F(Lib, ParkedPicturesDecodeFromTheirBank) {
 }
 
 TEST_F(Lib, LoadListInOrderStopsAtTheFirstThatDoesNotFit) {
+  const uint16_t B0 = SAMPLE_BADGE, B1 = SAMPLE_BADGE + 1, B2 = SAMPLE_BADGE + 2;
   // Fill the far heap, then give back two 1024-byte holes: room for the two
-  // badges (pictures 4 and 5) but not for the test pattern (picture 3).
-  ASSERT_LE(far_rw(pic_slot(4), PIC_PACKED) + 1, 1024);
-  ASSERT_LE(far_rw(pic_slot(5), PIC_PACKED) + 1, 1024);
-  ASSERT_GT(far_rw(pic_slot(3), PIC_PACKED) + 1, 2048);
+  // badges but not for the test pattern.
+  ASSERT_LE(far_rw(pic_slot(B0), PIC_PACKED) + 1, 1024);
+  ASSERT_LE(far_rw(pic_slot(B1), PIC_PACKED) + 1, 1024);
+  ASSERT_GT(far_rw(pic_slot(SAMPLE_TEST_PATTERN), PIC_PACKED) + 1, 2048);
   std::vector<farptr> holes;
   for (uint32_t size = 1024; size >= 2; size /= 2) {
     for (farptr p; (p = crt_fmalloc(size)) != 0;) {
@@ -193,13 +198,13 @@ TEST_F(Lib, LoadListInOrderStopsAtTheFirstThatDoesNotFit) {
   }
   ASSERT_EQ(holes.size(), 2u);
   for (farptr h : holes) crt_ffree(h);
-  ds_ww(0x9400, 4), ds_ww(0x9402, 5), ds_ww(0x9404, 3), ds_ww(0x9406, 6), ds_ww(0x9408, 0);
+  ds_ww(0x9400, B0), ds_ww(0x9402, B1), ds_ww(0x9404, SAMPLE_TEST_PATTERN), ds_ww(0x9406, B2), ds_ww(0x9408, 0);
   EXPECT_EQ(pic_load_list(0x9400, 0), 2);
-  EXPECT_EQ(far_rd(pic_slot(6), PIC_DATA), 0u) << "mode 0 stops at the first that does not fit";
+  EXPECT_EQ(far_rd(pic_slot(B2), PIC_DATA), 0u) << "mode 0 stops at the first that does not fit";
   pic_free_list(0x9400);
-  EXPECT_EQ(far_rd(pic_slot(4), PIC_DATA), 0u);
+  EXPECT_EQ(far_rd(pic_slot(B0), PIC_DATA), 0u);
   EXPECT_EQ(pic_load_list(0x9400, 1), 3) << "mode 1 tries every picture";
-  EXPECT_EQ(far_rd(pic_slot(3), PIC_DATA), 0u);
+  EXPECT_EQ(far_rd(pic_slot(SAMPLE_TEST_PATTERN), PIC_DATA), 0u);
 }
 
 // Selecting a library whose file is closed closes the other one and opens
@@ -248,10 +253,11 @@ TEST_F(Lib, PictureNumbersOutsideTheTableAreFatal) {
 
 TEST_F(Lib, RadEredShortFileEndsWithItsText) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  rad_ered_load();  // the sample's: no blocks, and no hall of fame yet
+  rad_ered_load();  // the sample's, and no hall of fame yet
   EXPECT_EQ(ds_hall_count.get(), 0);
-  ds_rad_ered_offsets.set(0, 0x9000);
-  ds_rad_ered_lengths.set(0, 16);
+  // A block the file does not hold: the sample leaves the last one unused.
+  ds_rad_ered_offsets.set(12, 0x9000);
+  ds_rad_ered_lengths.set(12, 16);
   EXPECT_EXIT(rad_ered_load(), testing::ExitedWithCode(3), "RAD_ERED is damaged.");
   std::filesystem::remove(dir.file("RAD_ERED"));
   EXPECT_EXIT(rad_ered_load(), testing::ExitedWithCode(3), "RAD_ERED is missing.");
@@ -267,27 +273,27 @@ TEST_F(Lib, HallOfFameRoundTripsByteForByte) {
     entries.push_back(e);
   }
   Bytes file = hall_file(entries);
-  ASSERT_TRUE(write_file(dir.file("KXHALL.DAT"), file));
+  ASSERT_TRUE(write_file(dir.file("KXHOF.DAT"), file));
   hall_load();
   EXPECT_EQ(ds_hall_count.get(), 3);
   EXPECT_EQ(mem_string(ds_hall_table.ptr()), "Driver 0");
   EXPECT_EQ(ds_rb(uint16_t(ds_hall_table.off + 23 + 20)), 10);
-  std::filesystem::remove(dir.file("KXHALL.DAT"));
+  std::filesystem::remove(dir.file("KXHOF.DAT"));
   hall_save();
-  EXPECT_TRUE(slurp(dir.file("KXHALL.DAT")) == file);
+  EXPECT_TRUE(slurp(dir.file("KXHOF.DAT")) == file);
   EXPECT_EQ(mem_string(ds_hall_table.ptr()), "Driver 0") << "the table is plain again after saving";
-  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHALL.$$$")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHOF.$$$")));
 }
 
 TEST_F(Lib, HallOfFameCountsFromTheFileAreBounded) {
   for (auto [count, loaded] : {std::pair<int16_t, int16_t>{0, 0}, {-3, 0}, {12, 10}}) {
     Bytes file(2 + 12 * 23, 0x80);
     put16(file, 0, uint16_t(count));
-    ASSERT_TRUE(write_file(dir.file("KXHALL.DAT"), file));
+    ASSERT_TRUE(write_file(dir.file("KXHOF.DAT"), file));
     hall_load();
     EXPECT_EQ(ds_hall_count.get(), loaded) << count;
   }
-  std::filesystem::remove(dir.file("KXHALL.DAT"));
+  std::filesystem::remove(dir.file("KXHOF.DAT"));
   hall_load();
   EXPECT_EQ(ds_hall_count.get(), 0) << "no file: an empty hall";
 
@@ -295,7 +301,7 @@ TEST_F(Lib, HallOfFameCountsFromTheFileAreBounded) {
   for (auto [count, saved] : {std::pair<int16_t, int16_t>{12, 10}, {-3, 0}}) {
     ds_hall_count.set(count);
     hall_save();
-    Bytes file = slurp(dir.file("KXHALL.DAT"));
+    Bytes file = slurp(dir.file("KXHOF.DAT"));
     ASSERT_EQ(file.size(), 2u + 23u * uint16_t(saved)) << count;
     EXPECT_EQ(int16_t(file[0] | file[1] << 8), saved) << count;
   }
@@ -305,7 +311,7 @@ TEST_F(Lib, FailedHallWriteKeepsTheOldFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::vector<Bytes> entries(5, Bytes(23, 'a'));
   Bytes old = hall_file(entries);
-  ASSERT_TRUE(write_file(dir.file("KXHALL.DAT"), old));
+  ASSERT_TRUE(write_file(dir.file("KXHOF.DAT"), old));
   hall_load();
   EXPECT_EXIT(
       {
@@ -317,8 +323,8 @@ TEST_F(Lib, FailedHallWriteKeepsTheOldFile) {
         std::_Exit(7);
       },
       testing::ExitedWithCode(7), "The hall of fame could not be saved.");
-  EXPECT_TRUE(slurp(dir.file("KXHALL.DAT")) == old);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHALL.$$$")));
+  EXPECT_TRUE(slurp(dir.file("KXHOF.DAT")) == old);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("KXHOF.$$$")));
 }
 
 using Rnd = KxTest;

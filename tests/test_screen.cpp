@@ -11,6 +11,7 @@
 
 #include "ds/ds_flow.h"
 #include "gen/kxgen.h"
+#include "gen/sample_parts.h"
 #include "pc/kbd.h"
 #include "machine/memory.h"
 #include "sound/sound.h"
@@ -202,8 +203,8 @@ TEST_F(Ui, SavedAreasAreWholeBytes) {
 TEST_F(Ui, FullPicturesFillTheirRowsAndResetThePlacement) {
   pattern(drawing_page());
   const uint16_t depth = ds_arena_high_index.get();
-  show_picture_at(4, 8, 20, 2);
-  const kxgen::Picture& badge = sample_picture(4);
+  show_picture_at(kxgen::SAMPLE_BADGE, 8, 20, 2);
+  const kxgen::Picture& badge = sample_picture(kxgen::SAMPLE_BADGE);
   for (farptr page : {drawing_page(), shown_page()}) {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) ASSERT_EQ(pixel(page, 8 + x, 20 + y), badge.at(x, y));
@@ -217,8 +218,8 @@ TEST_F(Ui, FullPicturesFillTheirRowsAndResetThePlacement) {
 
   // A full-screen picture is cut at the picture rows.
   ds_picture_rows.set(100);
-  show_picture(3, -1);
-  const kxgen::Picture& test = sample_picture(3);
+  show_picture(kxgen::SAMPLE_TEST_PATTERN, -1);
+  const kxgen::Picture& test = sample_picture(kxgen::SAMPLE_TEST_PATTERN);
   EXPECT_EQ(pixel(drawing_page(), 10, 99), test.at(10, 99));
   EXPECT_EQ(pixel(drawing_page(), 10, 100), 2);
 }

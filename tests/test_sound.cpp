@@ -512,18 +512,21 @@ TEST_F(SoundProgram, TheTitleTunePlaysInTheWavCopy) {
   TempDir dir;
   ASSERT_TRUE(kxgen::write_sample_folder(dir.path(), {}));
   std::string wav = dir.file("title.wav");
+  // Through the title into the garage, where F10 ends the run.
+  const std::string keys = KEYS_TO_THE_GARAGE + "," + key_at(GARAGE_READY_S, "44");
   RunResult r = run_program(KX_PROGRAM, {"--game-dir", dir.path()},
-                            {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=2:44", "KX_AUDIO_DUMP=" + wav});
+                            {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=" + keys, "KX_AUDIO_DUMP=" + wav});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<int16_t> s = wav_samples(wav);
   ASSERT_GT(s.size(), 80'000u);
-  // The tune's held opening note is the longest: its pitch dominates.
+  // The tune's held opening note is the longest of its first two seconds: its pitch dominates them.
   const uint16_t divisor = kxgen::sample_title_tune()[3];
+  s.resize(2 * 44'100);
   EXPECT_NEAR(dominant_pitch(s), double(PIT_HZ) / divisor, 1.0);
 
   // At music volume 0 the tune is silent.
   RunResult quiet = run_program(KX_PROGRAM, {"--game-dir", dir.path(), "--music-volume", "0"},
-                                {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=2:44", "KX_AUDIO_DUMP=" + wav});
+                                {"KX_VIRTUAL_CLOCK=1", "KX_KEYS=" + keys, "KX_AUDIO_DUMP=" + wav});
   ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
   s = wav_samples(wav);
   ASSERT_GT(s.size(), 80'000u);

@@ -13,13 +13,17 @@
 #include "app/pending.h"
 #include "ds/ds_race.h"
 #include "race/race_track.h"
+#include "flow/flow_state.h"
 #include "video/drv_ega.h"
 #include "video/gfx.h"
 #include "video/screen.h"
 #include "machine/fatal.h"
 #include "platform/diag.h"
 
-void race_register_hooks() { modules.race_step = race_phys_step; }
+void race_register_hooks() {
+  modules.race_step = race_phys_step;
+  pending.race_debug_main = race_debug_main;
+}
 
 namespace {
 

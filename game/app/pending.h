@@ -1,8 +1,12 @@
 // Services and start-up steps whose modules are not built yet. Each module
 // that arrives takes its functions out of here and declares them itself.
+// The stand-ins the game flow calls are installed in its table of pending
+// services (machine/modules.h) and write each call to a log for the tests.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "machine/mem.h"
 
@@ -16,16 +20,42 @@ int enh_res_scale();
 // Lays the enhanced road over a composed frame; true when it drew.
 bool enh_compose(uint32_t* frame, const uint32_t* colours);
 
-// The game. game_main runs race_debug_main and ui_debug_main, then waits in the title's stead
-// (title_stand_in, which starts the title tune as the title sequence will)
-// until the key value 0x7F ends the run.
-void game_main();
-void title_stand_in();
-void new_game();
+// Cars, courses and races.
 uint16_t car_new(uint16_t model, uint16_t a, uint16_t b);
 void car_setup(uint16_t car, uint16_t phys);
+// 1 for any car: the cars' module decides later.
+int16_t car_runnable(uint16_t car, int16_t full);
 uint16_t opponent_load(uint16_t opponent);
 void race_start();
 void race_results();
 void drive_to();
 void vez_drive_in();
+void gas_station();
+
+// The garage screen without its car: the game-end tests, the garage picture
+// (modes 1 and 2), its places sorted and the label, the broke test, then the
+// garage's menu (screen 10).
+int16_t garage_screen(int16_t mode);
+// The garage's commands that work on cars and parts: nothing yet.
+void classifieds(int16_t kind);
+void sell_spare_parts();
+int16_t your_cars();  // 0: the garage stays as it is
+void paint_job();
+void change_tires();
+void change_transmission();
+void engine_bay(uint16_t car);
+void customize(int16_t option);
+void stickers();
+void car_info();
+
+// Saved games: no saved game is found (menu 15), and nothing is saved.
+int16_t load_game_screen();
+void save_game_screen();
+// The end of a game: no hall of fame yet, then the game-over menu (screen 41).
+void hall_of_fame_screen(uint16_t winner);
+int16_t game_over_menu();
+
+// The calls of the stand-ins above, in order, as "name(arguments)".
+std::vector<std::string>& pending_log();
+// Installs the stand-ins the flow calls.
+void pending_register();

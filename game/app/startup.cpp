@@ -24,6 +24,7 @@
 #include "pc/input.h"
 #include "video/drv_ega.h"
 #include "app/pending.h"
+#include "flow/flow_main.h"
 #include "ds/ds_race.h"
 #include "sound/sfx.h"
 #include "pc/ega.h"

@@ -69,7 +69,7 @@ inline constexpr int HALL_ENTRIES = 10;
 inline constexpr uint16_t HALL_ENTRY_SIZE = 23;
 inline constexpr DsVar<int16_t> ds_hall_count{0x7646};
 inline constexpr DsBytes<HALL_ENTRIES * HALL_ENTRY_SIZE> ds_hall_table{0x82CA};
-inline constexpr DsBytes<18> ds_hall_file_name{0x4F3A};
+inline constexpr DsBytes<12> ds_hall_file_name{0x4F3A};
 inline constexpr uint8_t HALL_SCRAMBLE = 0x80;  // stored texts are 7-bit
 
 // ---- The random generator --------------------------------------------------------

@@ -42,3 +42,32 @@ struct OppRec : DsRecord<18> {
 inline constexpr int OPPONENTS = 22;
 inline constexpr int OPPONENT_KING = 21;
 inline constexpr DsTable<OppRec, OPPONENTS> ds_opponents{0x7FF8};
+
+// ---- The course of a game -----------------------------------------------------------
+// Game-end flags: 1 summer over, 2 king beaten, 4 jailed, 0x10 broke; 0 while the game goes on.
+inline constexpr DsVar<uint16_t> ds_game_end{0x0282};
+inline constexpr uint16_t END_SUMMER = 1, END_KING = 2, END_JAILED = 4, END_BROKE = 0x10;
+inline constexpr DsBytes<16> ds_palette_title{0x02D4};         // the colours of the credits picture
+inline constexpr DsVar<uint16_t> ds_message_time{0x05DC};      // ticks a message box stays up
+inline constexpr DsBytes<8> ds_race_record{0x4970};            // the player's race record (four words)
+inline constexpr DsVar<uint16_t> ds_car_drawn{0x4F4A};         // the car drawing's word, cleared after a game
+inline constexpr DsVar<uint16_t> ds_finale_list{0x4F4C};       // the king finale replaced the picture list
+inline constexpr DsArray<uint16_t, 5> ds_front_pages{0x4F4E};  // picture numbers of the front pages
+inline constexpr DsVar<uint16_t> ds_front_page{0x4F58};        // index of the front page chosen last
+inline constexpr DsVar<uint16_t> ds_front_page_day{0x4F5A};    // the day it was chosen
+inline constexpr DsVar<uint16_t> ds_demo_opponent{0x4FF4};     // the opponent who drives model 24 in demo mode
+inline constexpr DsBytes<1> ds_text_status_empty{0x50B5};      // the status field's text in the garage
+
+// ---- The clock --------------------------------------------------------------------------
+// t = time spent + tick count (DS:0x0600) - ticks at the game's start.
+inline constexpr DsVar<int32_t> ds_time_spent{0x05FC};   // clock units of the actions taken (546 an hour)
+inline constexpr DsVar<int32_t> ds_game_ticks0{0x0604};  // the tick count when the game was begun or loaded
+
+// ---- The calendar ---------------------------------------------------------------------------
+inline constexpr DsVar<uint16_t> ds_calendar_x{0x5048};               // x of the first column
+inline constexpr DsArray<uint16_t, 4> ds_calendar_month_y{0x504A};    // y of each month's first week row
+inline constexpr DsArray<uint16_t, 4> ds_calendar_first_row{0x5052};  // number of each month's first week row
+inline constexpr DsBytes<28> ds_text_calendar{0x505A};                // the status text while the calendar is up
+inline constexpr DsBytes<12> ds_date_format{0x5076};                  // "%s %d": month name, day of the month
+inline constexpr DsArray<uint16_t, 4> ds_month_names{0x5082};         // DS offsets of the month names
+inline constexpr DsBytes<32> ds_date_text{0xFE80};                    // the printed date

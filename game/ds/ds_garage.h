@@ -49,3 +49,30 @@ inline constexpr DsTable<PartRec, PART_RECORDS> ds_part_records{0x866A};
 
 // ---- Car drawing ----------------------------------------------------------------
 inline constexpr DsVar<uint32_t> ds_car_point4{0x8266};  // a pair of words of the car drawing
+
+// ---- Car models ---------------------------------------------------------------------
+// A car model (10 bytes): 25 on sale and the police car (model 25).
+struct ModelRec : DsRecord<10> {
+  using DsRecord::DsRecord;
+  constexpr DsVar<uint16_t> price() const { return field<uint16_t>(0); }      // dollars
+  constexpr DsVar<uint8_t> model_class() const { return field<uint8_t>(2); }  // 0..8
+  constexpr DsVar<int8_t> next_on_sale() const { return field<int8_t>(3); }   // negative ends the list
+  constexpr DsVar<uint16_t> stock_parts() const { return field<uint16_t>(4); }
+  constexpr DsVar<uint16_t> name() const { return field<uint16_t>(6); }     // message offset from DS:0x2C02
+  constexpr DsVar<uint16_t> drawing() const { return field<uint16_t>(8); }  // for the garage drawing
+};
+inline constexpr int MODELS = 26, MODEL_POLICE = 25;
+inline constexpr DsTable<ModelRec, MODELS> ds_models{0x7D86};
+inline constexpr DsVar<int8_t> ds_first_on_sale{0x7D16};
+
+// A model's body options (10 bytes): the sprite set, and the pictures of body
+// option 4, of the option bit 8, of option 2 and of option 1 (0: the model takes none).
+struct OptionRec : DsRecord<10> {
+  using DsRecord::DsRecord;
+  constexpr DsVar<uint16_t> sprite_set() const { return field<uint16_t>(0); }
+  constexpr DsVar<uint16_t> option4() const { return field<uint16_t>(2); }
+  constexpr DsVar<uint16_t> bit8() const { return field<uint16_t>(4); }
+  constexpr DsVar<uint16_t> option2() const { return field<uint16_t>(6); }
+  constexpr DsVar<uint16_t> option1() const { return field<uint16_t>(8); }
+};
+inline constexpr DsTable<OptionRec, MODELS> ds_model_options{0x8DF0};

@@ -19,8 +19,26 @@ uint16_t message_to_stderr(farptr text) {
 constexpr Modules kDefaults = {nop, nop, nop_s16, no_hotspot, message_to_stderr, nop,      nop,         nop,
                                nop, nop, nop,     nop,        nop_point,         nop_text, nop_palette, nop};
 
+int none() { return 0; }
+int16_t none_s16() { return 0; }
+// Without its modules a game ends at once, and then the program.
+int16_t game_over(int16_t) { return 666; }
+int16_t quit() { return 4; }
+int16_t nothing_loaded() { return -1; }
+int16_t none_car(uint16_t, int16_t) { return 0; }
+void nop_u16(uint16_t) {}
+void nop_u16_u16(uint16_t, uint16_t) {}
+
+constexpr PendingModules kPending = {
+    none, game_over, nothing_loaded, nop, quit, nop_u16,  nop_s16,     nop, none_s16, nop, nop,
+    nop,  nop_u16,   nop_s16,        nop, nop,  none_car, nop_u16_u16, nop, nop,      nop};
+
 }  // namespace
 
 Modules modules = kDefaults;
+PendingModules pending = kPending;
 
-void modules_reset() { modules = kDefaults; }
+void modules_reset() {
+  modules = kDefaults;
+  pending = kPending;
+}

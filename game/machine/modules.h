@@ -31,5 +31,34 @@ struct Modules {
 };
 extern Modules modules;
 
+// The services of game modules that are not built yet, as the game flow calls
+// them: the program installs named stand-ins for them (app/pending.cpp); a
+// module that arrives is called directly and leaves this table. Until then
+// each does nothing and reports nothing there.
+struct PendingModules {
+  int (*race_debug_main)();  // the start into a test race (KX_DEBUG_RACE)
+  int16_t (*garage_screen)(int16_t mode);
+  int16_t (*load_game_screen)();
+  void (*save_game_screen)();
+  int16_t (*game_over_menu)();
+  void (*hall_of_fame_screen)(uint16_t winner);
+  void (*classifieds)(int16_t kind);
+  void (*sell_spare_parts)();
+  int16_t (*your_cars)();
+  void (*paint_job)();
+  void (*change_tires)();
+  void (*change_transmission)();
+  void (*engine_bay)(uint16_t car);
+  void (*customize)(int16_t option);
+  void (*stickers)();
+  void (*car_info)();
+  int16_t (*car_runnable)(uint16_t car, int16_t full);
+  void (*car_setup)(uint16_t car, uint16_t phys);
+  void (*drive_to)();
+  void (*vez_drive_in)();
+  void (*gas_station)();
+};
+extern PendingModules pending;
+
 // Every hook back to doing nothing.
 void modules_reset();

@@ -1,6 +1,7 @@
 #include "common/process_reset.h"
 
 #include "app/hooks.h"
+#include "app/pending.h"
 #include "enhanced/enh_raster.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
@@ -22,6 +23,7 @@ void process_reset() {
   codeptr_clear();
   dos_close_all();
   modules_init();
+  pending_log().clear();
   fatal_set_hook(nullptr);
   vmem_install({nullptr, nullptr});
   keymap_reset();

@@ -28,3 +28,12 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// KX_KEYS items that take a real run of the sample game from its start into
+// the garage: Return in each of the title's three waits, the name ACE typed
+// and entered, the newspaper closed. The garage's menu reads keys from
+// GARAGE_READY_S seconds on.
+inline const std::string KEYS_TO_THE_GARAGE = "1:1C,3:1C,5:1C,8:1E,8.3:2E,8.6:12,9:1C,11:1C";
+inline constexpr int GARAGE_READY_S = 12;
+// The item "SECONDS:ACTION" at a whole number of seconds.
+inline std::string key_at(int seconds, const std::string& action) { return std::to_string(seconds) + ":" + action; }

@@ -48,6 +48,9 @@ std::vector<ArtPicture> art_pictures() {
 
 void sample_art_pictures(Pictures& pics) {
   for (ArtPicture& a : art_pictures()) {
+    // The garage screen's places still lie over the flow's own garage
+    // picture; this one takes its number when the places move onto its objects.
+    if (a.number == PIC_GARAGE) continue;
     if (pics.get(a.number)) throw PlacementError("picture " + std::to_string(a.number) + " is already set");
     pics.set(a.number, std::move(a.picture));
   }

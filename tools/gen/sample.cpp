@@ -17,6 +17,8 @@ void sample_game(GameImage& img) {
   sample_sound(img);
   sample_ui(img);
   sample_course(img);
+  sample_flow(img);
+  sample_models(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
@@ -25,6 +27,7 @@ void sample_pictures(Pictures& pics) {
   sample_lib_pictures(pics);
   sample_ui_pictures(pics);
   sample_art_pictures(pics);
+  sample_flow_pictures(pics);
 }
 
 void sample_kxse(GameImage& img) {

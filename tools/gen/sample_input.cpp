@@ -66,21 +66,17 @@ void sample_input(GameImage& img) {
   const int16_t speeds[6] = {-3, 0, 3, -3, 0, 3};
   for (int i = 0; i < 6; ++i) img.ds_u16(uint16_t(0x474A + 2 * i), uint16_t(speeds[i]), "pointer speed");
 
-  // Key overrides: the garage (screen 10) gives letters command values, the
-  // status screen 0x16 turns Escape into one, the toolkit's sample screens
-  // have theirs (sample_ui.cpp); the rest have none. F1 is the one global
-  // override.
+  // Key overrides: the status screen 0x16 turns Escape into a command, the
+  // toolkit's and the game flow's screens have theirs (sample_ui.cpp,
+  // sample_flow.cpp: the garage gives letters its commands); the rest have
+  // none. F1 is the one global override.
   uint16_t none = img.ds_pool_text("", "empty key override list");
-  uint16_t garage = img.ds_pool_text(std::string("\x22\xB5\x2E\xB6\x12\xB7", 6), "garage key overrides");
   uint16_t status = img.ds_pool_text(std::string("\x01\xB8", 2), "status screen key overrides");
   const auto& ui = sample_ui_key_lists();
   for (int s = 0; s < SCREENS; ++s) {
     const std::string what = "key override list of screen " + std::to_string(s);
     const auto it = ui.find(s);
-    const uint16_t list = it != ui.end() ? img.ds_pool_text(it->second, what)
-                          : s == 10      ? garage
-                          : s == 0x16    ? status
-                                         : none;
+    const uint16_t list = it != ui.end() ? img.ds_pool_text(it->second, what) : s == 0x16 ? status : none;
     img.ds_u16(uint16_t(SCREEN_LISTS + 2 * s), list, what);
   }
   img.ds_u16(uint16_t(SCREEN_LISTS + 2 * SCREENS), img.ds_pool_text(std::string("\x3B\xA0", 2), "global key override"),

@@ -1,15 +1,11 @@
 // Sample data of the picture libraries, RAD_ERED and the hall of fame: the
 // executable's names, texts, tables and picture lists, and invented pictures.
+#include "gen/sample_draw.h"
 #include "gen/sample_parts.h"
 
 namespace kxgen {
 
 namespace {
-
-void fill_rect(Picture& p, int x0, int y0, int w, int h, uint8_t c) {
-  for (int y = std::max(0, y0); y < std::min<int>(p.height, y0 + h); ++y)
-    for (int x = std::max(0, x0); x < std::min<int>(p.width, x0 + w); ++x) p.pixels[size_t(y) * p.width + x] = c;
-}
 
 // The title: a dusk sky in bands, a road to the horizon, and the letters K and X in blocks.
 Picture title_picture() {
@@ -100,7 +96,7 @@ void sample_lib(GameImage& img) {
   // Off-screen video banks start 32000 bytes after this base: past page 3.
   img.ds_u32(0x4C14, 0xA0000240, "video pool base A000:0240");
   img.ds_zero(0x4C18, 8, "video pool counters");
-  // The start-up list (title, pointer, test pattern) and the game's list.
+  // The start-up list (title, pointer, logo) and the game's list.
   img.ds_bytes(0x4C20, Bytes{1, 0, 2, 0, 3, 0, 0, 0}, "start-up picture list");
   img.ds_bytes(0x4C28, Bytes{0xE8, 0x03, 0xE9, 0x03, 0xEA, 0x03, 0xEB, 0x03, 0, 0}, "game picture list");
 
@@ -108,7 +104,7 @@ void sample_lib(GameImage& img) {
   img.ds_u16(0x4EA2, 0x4E0A, "RAD_ERED name");
   img.ds_text(0x4F10, "RAD_ERED is missing.", "RAD_ERED missing text");
   img.ds_text(0x4F25, "RAD_ERED is damaged.", "RAD_ERED short text");
-  img.ds_text(0x4F3A, "A:KXHALL.DAT", "hall-of-fame file name");
+  img.ds_text(0x4F3A, "A:KXHOF.DAT", "hall-of-fame file name");
 }
 
 void sample_rad_ered_table(GameImage& img) {
@@ -123,11 +119,11 @@ void sample_rad_ered_table(GameImage& img) {
 void sample_lib_pictures(Pictures& pics) {
   pics.set(1, title_picture());
   pics.set(2, cursor_picture());
-  pics.set(3, test_pattern());
-  for (uint16_t n = 4; n <= 8; ++n) pics.set(n, badge(uint8_t(n + 5)));
+  pics.set(SAMPLE_TEST_PATTERN, test_pattern());
+  for (int k = 0; k < SAMPLE_BADGES; ++k) pics.set(uint16_t(SAMPLE_BADGE + k), badge(uint8_t(9 + k)));
   Picture shape = badge(15);
   shape.planes = 2;  // one plane: a shape without colours
-  pics.set(9, shape);
+  pics.set(SAMPLE_SHAPE, shape);
   Picture wide = test_pattern();
   wide.planes = 0;
   pics.set(1000, wide);

@@ -45,6 +45,33 @@ void sample_ui_pictures(Pictures& pics);
 // (each checked to end before the finish), the course arrays' room (zeros)
 // and the road renderer's page headers.
 void sample_course(GameImage& img);
+// The game flow: the title's and the garage's texts, messages and screens,
+// the calendar's layout, the newspaper, and their pictures.
+void sample_flow(GameImage& img);
+void sample_flow_pictures(Pictures& pics);
+// A garage command's key: its make code, the command, and what the wall says.
+struct GarageKey {
+  uint8_t make;
+  int16_t command;
+  const char* label;
+};
+const std::vector<GarageKey>& sample_garage_keys();
+// Pictures the tests draw with, in unused numbers of the second library: a
+// pattern of the sixteen colours, five badges (rings of colours 9..13) and a
+// one-plane shape.
+inline constexpr uint16_t SAMPLE_TEST_PATTERN = 1247, SAMPLE_BADGE = 1248, SAMPLE_SHAPE = 1253;
+inline constexpr int SAMPLE_BADGES = 5;
+
+// RAD_ERED's tables: car models, opponents and the models' options in their
+// blocks, the other blocks' tables still zero.
+void sample_models(GameImage& img);
+inline constexpr int SAMPLE_MODELS = 26;  // 25 on sale and the police car
+// The body a model is drawn with (the art's bodies; model 25 the police car).
+enum class Body : uint8_t;
+Body sample_model_body(int model);
+const std::vector<std::string>& sample_model_names();
+const std::vector<std::string>& sample_opponent_names();  // 21 drivers and the king
+inline constexpr uint16_t SAMPLE_DEMO_OPPONENT = 3;
 
 // The RAD_ERED block table, written once every area has registered its blocks.
 void sample_rad_ered_table(GameImage& img);

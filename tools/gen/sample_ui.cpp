@@ -5,107 +5,44 @@
 //
 // The screens (numbers as the game's code asks for them):
 //   1  a menu of buttons: MUSIC (-40), MESSAGE 1, LIST 2, NAME 3, NUMBER 4,
-//      BALLOON 5, ANIMATE 6, QUIT 7, and a line for results; its records
-//      start at 115, so that the MUSIC button is the music entry the sound
-//      code names (record 116)
-//   2  name entry: an edit line of type 7
+//      BALLOON 5, ANIMATE 6, QUIT 7, and a line for results (records 290-300;
+//      records 116-133, whose music entry the sound code names, are the garage's)
 //   3  a list of five rows with an edit line and scroll buttons
 //   12 number entry
-//   24 the hint shown while a list's edit line is typed into
 //   29 the message dialog, 32 the alarm dialog (records 277-282)
+// and the game flow's screens (sample_flow.cpp), the name entry 2 among them.
 #include <string>
 #include <vector>
 
-#include "gen/sample_parts.h"
+#include "gen/sample_ui.h"
 
 namespace kxgen {
 
 namespace {
 
-constexpr uint16_t RECORDS = 0x09F4, RECORD_SIZE = 18;
-constexpr uint16_t TEXT_POOL = 0x239E;
-constexpr uint16_t POOL_START = 0x23A0, POOL_END = 0x2900;  // the sample's record texts
-constexpr uint16_t SCREEN_TABLE = 0x2BAD;
-constexpr int SCREENS = 42;
-constexpr uint16_t MESSAGES = 0x2C02;
-constexpr uint16_t STYLES = 0x04B2, STYLE_SIZE = 18;
-constexpr uint16_t COMMANDS = 0x58F0, COMMAND_SIZE = 6, COMMAND_COUNT = 44, STARTS = 0x59F8;
-constexpr int ANIMATIONS = 9;  // the far pointer DS:0x5A0A follows the start table
+// Message numbers the game's code shows or names (the flow's, the garage's,
+// the shops', the races'), and the toolkit sample's own: a message or a name
+// must end before the next of them begins.
+const std::vector<uint16_t>& used_message_numbers() {
+  static const std::vector<uint16_t> numbers = {
+      0x0010, 0x0030, 0x0040, 0x0100, 0x0110, 0x0120, 0x0130, 0x0140, 0x0150, 0x0160, 0x0170, 0x0629, 0x0CD8, 0x0CFD,
+      0x0D22, 0x0D30, 0x0D76, 0x0DC7, 0x0E27, 0x0E3F, 0x0E58, 0x0E7F, 0x0EA1, 0x0EC0, 0x0ED7, 0x0EFA, 0x0F16, 0x0F2A,
+      0x0F4E, 0x0F72, 0x0F97, 0x0FB5, 0x0FD7, 0x0FF7, 0x100A, 0x1021, 0x104B, 0x106E, 0x1078, 0x1084, 0x10A1, 0x10B5,
+      0x10CD, 0x10F6, 0x1113, 0x113D, 0x117D, 0x11A7, 0x11D1, 0x11F7, 0x122C, 0x131B, 0x134E, 0x1427, 0x143A, 0x1450,
+      0x146C, 0x14BD, 0x14D6, 0x1513, 0x1561, 0x1590, 0x1658, 0x16F6, 0x172E, 0x1761, 0x1793, 0x17BB, 0x17FF, 0x183C,
+      0x1867, 0x1875, 0x18AD, 0x18DD, 0x18F6, 0x1914, 0x1936, 0x1959, 0x1975, 0x198C, 0x199F, 0x19B1, 0x19E1,
+  };
+  return numbers;
+}
 
-// Record types.
-enum : int16_t { ROOT = 1, BOX = 4, TEXT = 5, CENTRED = 6, EDIT_LEFT = 7, ITEM = 8, BUTTON = 10, ROW = 13 };
+// Bytes from offset `from` up to the style byte of the next used number after n.
+uint32_t room_after(uint16_t n, uint16_t from) {
+  for (uint16_t u : used_message_numbers())
+    if (u > n) return u - 1u > from ? uint32_t(u - 1 - from) : 0u;
+  return 0xFFFFu;
+}
 
-struct Rec {
-  int16_t type, scheme;
-  int16_t text;  // offset from the text pool, 0: none
-  int16_t id, l, t, r, b;
-};
-
-// Command keys: the key value whose answer in the waiting loop is `answer`.
-constexpr uint8_t command(int answer) { return uint8_t(answer - 50); }
-
-class Ui {
- public:
-  explicit Ui(GameImage& img) : img_(img) {}
-
-  // A text of the records' pool, as the offset a record holds.
-  int16_t text(const std::string& s) { return buffer(s, s.size() + 1); }
-  // Room for a text that the game writes (n bytes, s at its start).
-  int16_t buffer(const std::string& s, size_t n) {
-    if (pool_ + n > POOL_END) throw PlacementError("the sample's UI text pool is full: " + s);
-    Bytes b(s.begin(), s.end());
-    b.resize(n, 0);
-    img_.ds_bytes(pool_, b, "UI text \"" + s + "\"");
-    const uint16_t at = pool_;
-    pool_ = uint16_t(pool_ + n);
-    return int16_t(at - TEXT_POOL);
-  }
-
-  // Screen s: its root record, then its hotspots (sorted by left x) right
-  // after it, then the records that only draw. The drawing chain runs through
-  // the drawing records first, then the hotspots.
-  void screen(int s, int16_t root, int16_t root_type, const std::vector<Rec>& hotspots, const std::vector<Rec>& drawn) {
-    std::vector<int16_t> chain;
-    const int16_t first_drawn = int16_t(root + 1 + hotspots.size());
-    for (size_t i = 0; i < drawn.size(); ++i) chain.push_back(int16_t(first_drawn + i));
-    for (size_t i = 0; i < hotspots.size(); ++i) chain.push_back(int16_t(root + 1 + i));
-    record(root, {root_type, 0, 0, 0, 0, 0, 0, 0}, chain.empty() ? 0 : chain.front());
-    auto next_of = [&](int16_t k) {
-      for (size_t i = 0; i + 1 < chain.size(); ++i)
-        if (chain[i] == k) return chain[i + 1];
-      return int16_t(0);
-    };
-    for (size_t i = 0; i < hotspots.size(); ++i) {
-      const int16_t k = int16_t(root + 1 + i);
-      record(k, hotspots[i], next_of(k));
-    }
-    for (size_t i = 0; i < drawn.size(); ++i) {
-      const int16_t k = int16_t(first_drawn + i);
-      record(k, drawn[i], next_of(k));
-    }
-    roots_[s] = root;
-  }
-
-  void screen_table() {
-    for (int s = 0; s < SCREENS; ++s)
-      img_.ds_u16(uint16_t(SCREEN_TABLE + 2 * s), uint16_t(roots_[s]), "root record of screen " + std::to_string(s));
-  }
-
- private:
-  void record(int16_t k, const Rec& r, int16_t next) {
-    const int16_t w[9] = {r.type, r.scheme, r.text, r.id, r.l, r.t, r.r, r.b, next};
-    Bytes b;
-    for (int16_t v : w) {
-      b.push_back(uint8_t(v));
-      b.push_back(uint8_t(uint16_t(v) >> 8));
-    }
-    img_.ds_bytes(uint16_t(RECORDS + RECORD_SIZE * k), b, "UI record " + std::to_string(k));
-  }
-
-  GameImage& img_;
-  uint16_t pool_ = POOL_START;
-  int16_t roots_[SCREENS] = {};
-};
+}  // namespace
 
 void message(GameImage& img, uint16_t n, uint8_t style, const std::vector<std::string>& lines) {
   Bytes b{style};
@@ -113,23 +50,23 @@ void message(GameImage& img, uint16_t n, uint8_t style, const std::vector<std::s
     b.insert(b.end(), l.begin(), l.end());
     b.push_back(0);
   }
+  if (b.size() - 1 > room_after(n, n))
+    throw PlacementError("message " + std::to_string(n) + " runs into the next message the game uses");
   img.ds_bytes(uint16_t(MESSAGES - 1 + n), b, "message " + std::to_string(n));
 }
 
-void words(GameImage& img, uint16_t at, const std::vector<int16_t>& w, const std::string& what) {
-  Bytes b;
-  for (int16_t v : w) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(uint16_t(v) >> 8));
-  }
-  img.ds_bytes(at, b, what);
+void message_text(GameImage& img, uint16_t n, const std::string& text, const std::string& what) {
+  // A name takes no style byte, but its first byte must not be one.
+  for (uint16_t u : used_message_numbers())
+    if (u != n && u >= n && u <= n + text.size() + 1)
+      throw PlacementError(what + " at message offset " + std::to_string(n) + " covers a message the game uses");
+  img.ds_text(uint16_t(MESSAGES + n), text, what);
 }
 
-// Schemes of the sample (sample_video.cpp).
-enum : int16_t { GREY = 2, RED = 3, DARK = 4, BLUE = 5, WHITE = 6, GREEN = 7, PLAIN = 13 };
+namespace {
 
 void screens(GameImage& img) {
-  Ui ui(img);
+  SampleUi ui(img);
   // 1: the menu. Buttons 104 x 10, 16 rows apart, all at x 108.
   {
     std::vector<Rec> buttons;
@@ -138,13 +75,10 @@ void screens(GameImage& img) {
       const int16_t y = int16_t(40 + 16 * i);
       buttons.push_back({BUTTON, RED, ui.text(labels[i]), int16_t(i == 0 ? -40 : i), 108, y, 212, int16_t(y + 10)});
     }
-    ui.screen(1, 115, ROOT, buttons,
+    ui.screen(1, 290, ROOT, buttons,
               {{BOX, GREY, ui.text("UI SAMPLE"), 0, 96, 24, 224, 184},
                {ITEM, WHITE, ui.buffer("", 19), 0, 104, 168, 216, 176}});  // the line for results
   }
-  // 2: name entry.
-  ui.screen(2, 60, ROOT, {},
-            {{BOX, DARK, ui.text("YOUR NAME"), 0, 80, 70, 240, 110}, {EDIT_LEFT, WHITE, 0, 0, 96, 88, 224, 96}});
   // 3: the list: five rows, an edit line, scroll and end buttons.
   {
     std::vector<Rec> hot;
@@ -165,8 +99,6 @@ void screens(GameImage& img) {
   ui.screen(12, 70, ROOT, {},
             {{BOX, BLUE, ui.text("ADD DOLLARS"), 0, 80, 70, 240, 110},
              {ITEM, WHITE, ui.buffer("", 17), 0, 112, 88, 208, 96}});
-  // 24: a hint while an edit line is typed into.
-  ui.screen(24, 75, ROOT, {}, {{CENTRED, PLAIN, ui.text("TYPE, THEN RETURN"), 0, 104, 174, 216, 184}});
   // 29: the message dialog shows the text field at DS:0x291F.
   ui.screen(29, 20, ROOT, {{BUTTON, RED, ui.text("OK"), 1, 136, 100, 184, 112}},
             {{BOX, WHITE, 0, 0, 60, 70, 260, 120}, {CENTRED, WHITE, int16_t(0x291F - TEXT_POOL), 0, 64, 76, 256, 92}});
@@ -176,6 +108,7 @@ void screens(GameImage& img) {
              {CENTRED, RED, int16_t(0x293E - TEXT_POOL), 0, 34, 24, 286, 34},
              {CENTRED, RED, int16_t(0x2967 - TEXT_POOL), 0, 34, 38, 286, 48},
              {TEXT, RED, ui.text("!"), 0, 36, 12, 44, 20}});
+  sample_flow_screens(img, ui);
   ui.screen_table();
 
   // The dialogs' text fields, written by the game.
@@ -208,6 +141,7 @@ const std::map<int, std::string>& sample_ui_key_lists() {
     // (the demo's end asks for it).
     m[29] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}});
     m[32] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}, {0x32, command(-21)}});
+    for (const auto& [screen, list] : sample_flow_key_lists()) m[screen] = list;
     return m;
   }();
   return lists;

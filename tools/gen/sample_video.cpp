@@ -176,7 +176,7 @@ const std::array<std::array<uint8_t, 5>, SAMPLE_SCHEMES>& sample_schemes() {
       {0, 11, 11, 3, 1},
       {15, 8, 8, 7, 0},
       {10, 0, 0, 2, 2},
-      {0, 7, 7, 0, 0},
+      {0, 15, 15, 0, 0},
       {0, 15, 15, 0, 0},
   }};
   return s;

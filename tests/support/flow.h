@@ -1,0 +1,22 @@
+// The game flow's tests' common ground: the sample game started as the Ui
+// fixture does, with the second library's directory and RAD_ERED read as the
+// title does, and the messages the flow shows in its balloons watched.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/ui.h"
+
+class Flow : public Ui {
+ protected:
+  void SetUp() override;
+};
+
+// From now on, records each of these messages whose first line shows in a
+// speech balloon while the game waits (scripted input keeps running).
+void watch_messages(const std::vector<int16_t>& numbers);
+// The messages seen since watch_messages, in order.
+const std::vector<int16_t>& messages_seen();
+// The flow's messages of the sample.
+const std::vector<int16_t>& flow_messages();

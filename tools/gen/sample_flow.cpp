@@ -1,0 +1,463 @@
+// Sample data of the game flow: the garage's label and texts, the title's
+// colours, the newspaper's front pages, the calendar's layout and month
+// names, the flow's messages and screens, and the pictures of the title, the
+// name entry, the newspaper, the garage and the calendar.
+//
+// The screens:
+//   2  name entry: the toolkit's box with its edit line, and LOAD (-2) below it
+//   7  the newspaper: CARS 1, PARTS 2, CLOSE -4 (Return and Escape close it)
+//   10 the garage: root 115, places 116..133 over picture 1032, one for the
+//      music (-40) and one for each command 1-17, with a key per command
+//   15 no saved game, 24 empty (the message box), 27 the quit menu, 41 game over
+#include <string>
+#include <vector>
+
+#include "gen/sample_draw.h"
+#include "gen/sample_ui.h"
+
+namespace kxgen {
+
+namespace {
+
+// Balloon style of the flow's messages (two lines at the top right).
+constexpr uint8_t MESSAGE_STYLE = 1;
+constexpr int16_t PLACE = 11;  // a hotspot that only names its place (the hint)
+constexpr uint16_t FRONT_PAGE_FIRST = 1022;
+constexpr int FRONT_PAGES = 5;
+
+// The calendar: columns 18 apart from x 9, week rows 7 apart; each picture
+// holds two months one above the other.
+constexpr int CAL_W = 144, CAL_H = 116, CAL_X = 9, CELL_W = 18, CELL_H = 7;
+struct CalendarMonth {
+  const char* name;
+  int first_row, rows, y, title_y;
+  int first_day_row, first_day_column, days;  // where day 1 lies
+};
+// Week row w of day d (June 16 is d = 0) is (d + 21) / 7, its column (d + 21) % 7.
+constexpr CalendarMonth kMonths[4] = {
+    {"JUNE", 0, 6, 22, 2, 0, 6, 30},
+    {"JULY", 5, 5, 78, 68, 5, 1, 31},
+    {"AUGUST", 9, 5, 22, 2, 9, 4, 31},
+    {"SEPTEMBER", 14, 5, 78, 68, 14, 0, 30},
+};
+
+// The flow's colours. From the name entry on, 6 and 7 carry the car's paint
+// and 8 shows as 3, and in the garage 12 shows as 5: the pictures after the
+// title keep clear of them.
+enum : uint8_t {
+  BLACK = 0,
+  NAVY = 1,
+  LEAF = 2,
+  TEAL = 3,
+  BRICK = 4,
+  PLUM = 5,
+  TAN = 6,
+  SILVER = 7,
+  ASH = 8,
+  SKY = 9,
+  LIME = 10,
+  ICE = 11,
+  ROSE = 12,
+  PINK = 13,
+  GOLD = 14,
+  SNOW = 15
+};
+
+}  // namespace
+
+const std::vector<GarageKey>& sample_garage_keys() {
+  static const std::vector<GarageKey> keys = {
+      {0x31, 1, "N PAPER"},   {0x20, 2, "D DRIVE-IN"},  {0x2E, 3, "C CALENDAR"}, {0x32, 4, "M MENU"},
+      {0x1F, 5, "S SELL"},    {0x15, 6, "Y CARS"},      {0x19, 7, "P PAINT"},    {0x14, 8, "T TYRES"},
+      {0x13, 9, "R GEARBOX"}, {0x12, 10, "E ENGINE"},   {0x2D, 11, "X PIPES"},   {0x11, 12, "W WING"},
+      {0x18, 13, "O ROOF"},   {0x25, 14, "K STICKERS"}, {0x22, 15, "G GAS"},     {0x17, 16, "I INFO"},
+      {0x30, 17, "B BOARD"},
+  };
+  return keys;
+}
+
+namespace {
+
+// ---- Screens ---------------------------------------------------------------------
+
+Rec button(SampleUi& ui, const char* label, int16_t id, int16_t l, int16_t t, int16_t w) {
+  return {BUTTON, RED, ui.text(label), id, l, t, int16_t(l + w), int16_t(t + 12)};
+}
+
+// Places of the garage by command, over picture 1032 (left, top, right, bottom).
+struct Place {
+  int16_t command;
+  const char* hint;
+  int16_t l, t, r, b;
+};
+const std::vector<Place>& garage_places() {
+  static const std::vector<Place> places = {
+      {7, "PAINT A NEW COLOUR", 2, 154, 38, 188},  {8, "CHANGE THE TYRES", 2, 100, 38, 150},
+      {3, "THE CALENDAR", 6, 8, 42, 48},           {6, "YOUR OTHER CARS", 6, 56, 42, 84},
+      {1, "READ THE PAPER", 48, 8, 84, 48},        {2, "DRIVE TO THE DRIVE-IN", 48, 56, 84, 84},
+      {12, "A REAR WING", 60, 104, 100, 124},      {11, "SIDE PIPES", 100, 138, 140, 152},
+      {17, "THE NOTICE BOARD", 92, 6, 228, 88},    {13, "CHOP THE ROOF", 130, 96, 190, 110},
+      {9, "THE GEARBOX", 150, 128, 190, 138},      {10, "THE ENGINE BAY", 200, 110, 250, 136},
+      {-40, "MUSIC: ON", 236, 10, 276, 30},        {16, "THE CAR'S PAPERS", 236, 38, 256, 58},
+      {14, "STICKERS", 258, 38, 280, 58},          {15, "DRIVE TO THE GAS STATION", 236, 64, 280, 88},
+      {5, "SELL SPARE PARTS", 282, 122, 318, 152}, {4, "THE OFFICE: SAVE, LOAD, QUIT", 284, 8, 316, 118},
+  };
+  return places;
+}
+
+}  // namespace
+
+void sample_flow_screens(GameImage& img, SampleUi& ui) {
+  (void)img;
+  // 2: the name entry over the licence form; LOAD leaves for the saved games.
+  ui.screen(2, 60, ROOT, {button(ui, "LOAD", -2, 232, 156, 48)},
+            {{BOX, DARK, ui.text("YOUR NAME"), 0, 80, 70, 240, 110}, {EDIT_LEFT, WHITE, 0, 0, 96, 88, 224, 96}});
+  // 7: the newspaper's menu, in its right-hand column.
+  ui.screen(
+      7, 85, ROOT,
+      {button(ui, "CARS", 1, 244, 44, 64), button(ui, "PARTS", 2, 244, 62, 64), button(ui, "CLOSE", -4, 244, 96, 64)},
+      {});
+  // 10: the garage, its places sorted by left x.
+  {
+    std::vector<Rec> places;
+    for (const Place& p : garage_places())
+      places.push_back({PLACE, GREY, ui.text(p.hint), p.command, p.l, p.t, p.r, p.b});
+    ui.screen(10, 115, ROOT, places, {});
+  }
+  // 15: no saved game.
+  ui.screen(15, 95, ROOT, {button(ui, "OK", -4, 136, 112, 48)},
+            {{BOX, BLUE, ui.text("LOAD A GAME"), 0, 72, 70, 248, 132},
+             {CENTRED, BLUE, ui.text("THERE IS NO SAVED GAME."), 0, 76, 92, 244, 100}});
+  // 24: nothing of its own (the message box opens it).
+  ui.screen(24, 75, ROOT, {}, {});
+  // 27: the quit menu.
+  ui.screen(27, 100, ROOT,
+            {button(ui, "SAVE", -3, 120, 62, 80), button(ui, "LOAD", -5, 120, 80, 80),
+             button(ui, "NEW GAME", -1, 120, 98, 80), button(ui, "QUIT", -20, 120, 116, 80),
+             button(ui, "BACK", -22, 120, 134, 80)},
+            {{BOX, GREY, ui.text("MENU"), 0, 108, 44, 212, 154}});
+  // 41: game over (the menu draws its own frame at 100, 50, 120 x 90).
+  ui.screen(41, 110, ROOT,
+            {button(ui, "NEW GAME", -1, 120, 80, 80), button(ui, "LOAD", -5, 120, 98, 80),
+             button(ui, "QUIT", 4, 120, 116, 80)},
+            {{CENTRED, BLUE, ui.text("GAME OVER"), 0, 104, 60, 216, 68}});
+}
+
+void sample_flow(GameImage& img) {
+  img.ds_u16(0x49DC, img.ds_pool_text("CASH:", "garage label"), "garage label");
+  img.ds_zero(0x50B5, 1, "the garage's status field text");
+  img.ds_u16(0x05DC, 150, "message time");
+  // The credits' colours: their gradient in blues, their letters in yellow.
+  img.ds_bytes(0x02D4, Bytes{0, 1, 9, 3, 14, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, "title palette");
+
+  for (int k = 0; k < FRONT_PAGES; ++k)
+    img.ds_u16(uint16_t(0x4F4E + 2 * k), uint16_t(FRONT_PAGE_FIRST + k), "front page pictures");
+  img.ds_u16(0x4F58, 0, "front page chosen last");
+  img.ds_u16(0x4F5A, 0xFFFF, "day of the front page");
+  img.ds_u16(0x4FF4, SAMPLE_DEMO_OPPONENT, "demo opponent");
+
+  // The calendar.
+  img.ds_u16(0x5048, CAL_X, "calendar first column");
+  for (int m = 0; m < 4; ++m) {
+    img.ds_u16(uint16_t(0x504A + 2 * m), uint16_t(kMonths[m].y), "calendar month rows");
+    img.ds_u16(uint16_t(0x5052 + 2 * m), uint16_t(kMonths[m].first_row), "calendar first week rows");
+    img.ds_u16(uint16_t(0x5082 + 2 * m), img.ds_pool_text(kMonths[m].name, "month name"), "month names");
+  }
+  img.ds_text(0x505A, "A KEY PUTS IT AWAY.", "calendar status text");
+  img.ds_text(0x5076, "%s %d", "date format");
+
+  message(img, 0x0E27, MESSAGE_STYLE, {"NO ROOM!", "SELL A CAR."});
+  message(img, 0x0E3F, MESSAGE_STYLE, {"NO ROOM FOR", "MORE PARTS."});
+  message(img, 0x0E7F, MESSAGE_STYLE, {"YOUR CAR WON'T", "EVEN START."});
+  message(img, 0x0EFA, MESSAGE_STYLE, {"YOU NEED A CAR", "FOR THAT."});
+  message(img, 0x0F16, MESSAGE_STYLE, {"PICK A CAR", "FIRST."});
+  message(img, 0x172E, MESSAGE_STYLE, {"THE TANK IS DRY.", "GET GAS FIRST."});
+  message(img, 0x17BB, MESSAGE_STYLE, {"SCHOOL STARTS!", "THE SUMMER IS OVER."});
+  message(img, 0x17FF, MESSAGE_STYLE, {"YOU ARE BROKE.", "THE GAME IS OVER."});
+  message(img, 0x18F6, MESSAGE_STYLE, {"GET A CAR AND", "GO RACING!"});
+  message(img, 0x199F, MESSAGE_STYLE, {"NO CASH,", "NO GAS."});
+  message(img, 0x19B1, MESSAGE_STYLE, {"THE TANK IS", "ALREADY FULL."});
+}
+
+const std::map<int, std::string>& sample_flow_key_lists() {
+  static const std::map<int, std::string> lists = [] {
+    auto pair = [](uint8_t make, int answer) { return std::string{char(make), char(command(answer))}; };
+    std::map<int, std::string> m;
+    std::string garage;
+    for (const GarageKey& k : sample_garage_keys()) garage += pair(k.make, k.command);
+    m[10] = garage;
+    m[7] = pair(0x1C, -4) + pair(0x01, -4);
+    m[15] = pair(0x1C, -4) + pair(0x01, -4);
+    m[27] = pair(0x01, -22);
+    return m;
+  }();
+  return lists;
+}
+
+// ---- Pictures --------------------------------------------------------------------
+
+namespace {
+
+// 3: the logo, 240 x 120 at (40, 40): a red badge with the name and a flag band.
+Picture logo() {
+  Picture p = picture(240, 120);
+  disc(p, 120, 60, 118, 58, GOLD);
+  disc(p, 120, 60, 112, 53, BRICK);
+  for (int x = 20; x < 220; x += 8)
+    for (int row = 0; row < 2; ++row) fill_rect(p, x + (row ? 4 : 0), 86 + 4 * row, 4, 4, SNOW);
+  text_centred(p, 120, 28, "KORVEX", GOLD, 4);
+  text_centred(p, 120, 66, "STREET RACING", SNOW, 1);
+  return p;
+}
+
+// 4: the credits, meant for the title palette: bands of blue, letters in yellow.
+Picture credits() {
+  Picture p = picture(320, 200);
+  for (int y = 0; y < 200; ++y) fill_rect(p, 0, y, 320, 1, uint8_t(y < 70 ? 1 : y < 140 ? 2 : 3));
+  text_centred(p, 160, 24, "KORVEX", 4, 3);
+  const char* lines[] = {"A SAMPLE GAME FOR KORVEX ENHANCED",
+                         "",
+                         "CARS, GARAGE AND TOWN",
+                         "DRAWN BY THE GENERATOR",
+                         "",
+                         "MUSIC: THE SAMPLE TUNE",
+                         "",
+                         "PRESS A KEY"};
+  int y = 80;
+  for (const char* l : lines) {
+    text_centred(p, 160, y, l, 4);
+    y += 12;
+  }
+  return p;
+}
+
+// 1016: a driver's licence form, 288 x 180 at (16, 6). The name entry's box
+// (80, 70)-(240, 110) falls on its name field, the LOAD button on its stamp.
+Picture licence() {
+  Picture p = picture(288, 180);
+  fill_rect(p, 0, 0, 288, 180, SNOW);
+  frame(p, 0, 0, 288, 180, NAVY);
+  frame(p, 3, 3, 282, 174, NAVY);
+  fill_rect(p, 4, 4, 280, 22, NAVY);
+  text_centred(p, 144, 8, "STATE OF KORVEX", SNOW);
+  text_centred(p, 144, 16, "SUMMER DRIVER'S LICENCE", GOLD);
+  // The photo.
+  fill_rect(p, 12, 36, 44, 54, SKY);
+  frame(p, 12, 36, 44, 54, NAVY);
+  disc(p, 34, 54, 10, 12, GOLD);
+  fill_rect(p, 18, 72, 32, 18, NAVY);
+  text_centred(p, 34, 94, "PHOTO", NAVY);
+  // The name field behind the box.
+  text(p, 64, 30, "WRITE YOUR NAME BELOW,", NAVY);
+  text(p, 64, 40, "THEN PRESS RETURN.", NAVY);
+  // Further fields.
+  const char* fields[] = {"CLASS: STREET", "VALID: JUNE 16 - SEPT 14", "CAR: NONE YET", "CASH: 750 DOLLARS"};
+  int y = 112;
+  for (const char* f : fields) {
+    text(p, 12, y, f, BLACK);
+    fill_rect(p, 12, y + 9, 190, 1, SKY);
+    y += 15;
+  }
+  // The stamp: LOAD lies on it at (232, 156) on the screen.
+  disc(p, 240, 156, 30, 18, BRICK);
+  disc(p, 240, 156, 26, 15, SNOW);
+  text_centred(p, 240, 127, "SAVED GAME?", BRICK);
+  return p;
+}
+
+// 1021: the newspaper, white paper with its masthead, columns of print and the
+// classified column on the right; the date goes at (97, 121), the headline
+// from row 136.
+Picture newspaper() {
+  Picture p = picture(320, 190);
+  fill_rect(p, 0, 0, 320, 190, SNOW);
+  text_centred(p, 160, 3, "THE KORVEX COURIER", BLACK, 2);
+  fill_rect(p, 4, 21, 312, 1, BLACK);
+  fill_rect(p, 4, 23, 312, 1, BLACK);
+  // Print: lines of words in three columns.
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return int(seed >> 16);
+  };
+  for (int col = 0; col < 3; ++col) {
+    const int x0 = 6 + col * 76;
+    for (int y = 30; y < 114; y += 4) {
+      for (int x = x0; x < x0 + 70;) {
+        const int w = 4 + next() % 12;
+        fill_rect(p, x, y, std::min(w, x0 + 70 - x), 2, BLACK);
+        x += w + 3;
+      }
+    }
+  }
+  fill_rect(p, 236, 26, 1, 90, BLACK);
+  text_centred(p, 276, 28, "CLASSIFIEDS", BLACK);
+  text(p, 244, 80, "READ THEM!", BLACK);
+  fill_rect(p, 4, 118, 312, 1, BLACK);
+  text(p, 8, 121, "SUMMER EDITION", BLACK);
+  text(p, 250, 121, "10 CENTS", BLACK);
+  fill_rect(p, 4, 131, 312, 1, BLACK);
+  return p;
+}
+
+// 1022-1026: headlines, 320 x 54 from row 136.
+Picture headline(const std::string& big, const std::string& small, int k) {
+  Picture p = picture(320, 54);
+  fill_rect(p, 0, 0, 320, 54, SNOW);
+  text(p, 8, 4, big, BLACK, 2);
+  text(p, 8, 26, small, NAVY);
+  // The photo: a little scene per page.
+  fill_rect(p, 240, 22, 72, 28, SNOW);
+  frame(p, 240, 22, 72, 28, BLACK);
+  fill_rect(p, 241, 40, 70, 9, NAVY);
+  const uint8_t colour[] = {BRICK, NAVY, GOLD, LEAF, PLUM};
+  fill_rect(p, 254, 32, 40, 8, colour[k]);
+  fill_rect(p, 262, 27, 20, 6, colour[k]);
+  disc(p, 262, 41, 4, 4, BLACK);
+  disc(p, 286, 41, 4, 4, BLACK);
+  for (int x = 8; x < 230; x += 9) fill_rect(p, x, 38, 6, 2, NAVY);
+  for (int x = 8; x < 200; x += 7) fill_rect(p, x, 44, 5, 2, NAVY);
+  return p;
+}
+
+// 1032: the garage, 320 x 190. The car stands on row 152 between x 40 and
+// 280, where the floor stays clear; everything else is on the walls and in
+// the corners, under the places of screen 10.
+Picture garage() {
+  Picture p = picture(320, 190);
+  // Back wall of bricks, floor of concrete.
+  fill_rect(p, 0, 0, 320, 120, BRICK);
+  for (int y = 0; y < 120; y += 6) {
+    fill_rect(p, 0, y + 5, 320, 1, BLACK);
+    for (int x = (y / 6) % 2 ? 0 : 8; x < 320; x += 16) fill_rect(p, x, y, 1, 5, BLACK);
+  }
+  fill_rect(p, 0, 120, 320, 70, NAVY);
+  fill_rect(p, 0, 120, 320, 2, BLACK);
+  for (int y = 130; y < 190; y += 14) fill_rect(p, 0, y, 320, 1, BLACK);
+  disc(p, 170, 164, 36, 5, BLACK);  // an oil stain under the car
+  // The calendar's nail and a small calendar.
+  fill_rect(p, 6, 8, 36, 40, SNOW);
+  fill_rect(p, 6, 8, 36, 8, BRICK);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 5; ++c) fill_rect(p, 9 + 6 * c, 20 + 6 * r, 4, 3, BLACK);
+  // The key board with hanging keys.
+  fill_rect(p, 6, 56, 36, 28, TEAL);
+  frame(p, 6, 56, 36, 28, BLACK);
+  for (int k = 0; k < 4; ++k) {
+    fill_rect(p, 11 + 8 * k, 60, 2, 2, GOLD);
+    fill_rect(p, 10 + 8 * k, 63, 4, 10, GOLD);
+  }
+  // The paper pinned up, and the drive-in sign.
+  fill_rect(p, 48, 8, 36, 40, SNOW);
+  fill_rect(p, 50, 10, 32, 4, BLACK);
+  for (int y = 18; y < 46; y += 4) fill_rect(p, 50, y, 32, 1, BLACK);
+  fill_rect(p, 48, 56, 36, 28, NAVY);
+  text_centred(p, 66, 60, "DRIVE", GOLD);
+  text_centred(p, 66, 70, "IN >", GOLD);
+  // The board with the keys in chalk.
+  fill_rect(p, 92, 6, 136, 82, BLACK);
+  frame(p, 92, 6, 136, 82, TEAL);
+  frame(p, 93, 7, 134, 80, TEAL);
+  const auto& keys = sample_garage_keys();
+  for (size_t i = 0; i < keys.size(); ++i) text(p, 97 + (i < 9 ? 0 : 66), 10 + 8 * int(i % 9), keys[i].label, SNOW);
+  // Shelves: the radio, the car's papers, the sticker sheet, the gas sign.
+  fill_rect(p, 232, 30, 50, 4, BLACK);
+  fill_rect(p, 236, 12, 40, 18, NAVY);
+  disc(p, 246, 21, 6, 6, SNOW);
+  fill_rect(p, 256, 16, 16, 2, GOLD);
+  fill_rect(p, 256, 22, 16, 2, GOLD);
+  fill_rect(p, 232, 58, 50, 4, BLACK);
+  fill_rect(p, 238, 40, 16, 18, LEAF);
+  fill_rect(p, 240, 44, 12, 1, SNOW);
+  fill_rect(p, 259, 38, 20, 20, SNOW);
+  disc(p, 264, 44, 3, 3, BRICK);
+  disc(p, 274, 44, 3, 3, NAVY);
+  fill_rect(p, 262, 50, 14, 4, GOLD);
+  fill_rect(p, 236, 66, 44, 20, GOLD);
+  text_centred(p, 258, 72, "GAS", BRICK);
+  // The office door.
+  fill_rect(p, 284, 8, 32, 112, TEAL);
+  frame(p, 284, 8, 32, 112, BLACK);
+  fill_rect(p, 288, 14, 24, 20, ICE);
+  text_centred(p, 300, 40, "OFF", SNOW);
+  text_centred(p, 300, 48, "ICE", SNOW);
+  disc(p, 290, 70, 2, 2, GOLD);
+  // Tyres stacked in the left corner, paint cans below them.
+  for (int k = 3; k >= 0; --k) {
+    const int y = 106 + 12 * k;
+    disc(p, 20, y, 17, 6, BLACK);
+    disc(p, 20, y - 1, 9, 2, TEAL);  // the rim seen from above
+    disc(p, 20, y - 1, 5, 1, BLACK);
+  }
+  const uint8_t cans[] = {BRICK, NAVY, LEAF, GOLD};
+  for (int k = 0; k < 4; ++k) {
+    fill_rect(p, 3 + 9 * (k % 2) + 18 * (k / 2), 160 + (k % 2 ? 8 : 0), 8, 20 - (k % 2 ? 8 : 0), SNOW);
+    fill_rect(p, 3 + 9 * (k % 2) + 18 * (k / 2), 166 + (k % 2 ? 8 : 0), 8, 6, cans[k]);
+  }
+  // The crate of spare parts in the right corner.
+  fill_rect(p, 284, 126, 32, 26, GOLD);
+  frame(p, 284, 126, 32, 26, BLACK);
+  line(p, 284, 126, 315, 151, BLACK);
+  text_centred(p, 300, 156, "PARTS", SNOW);
+  return p;
+}
+
+// 1219, 1221: two months each; 1220: the day's mark, a red frame of one cell.
+Picture calendar(int first) {
+  Picture p = picture(CAL_W, CAL_H);
+  fill_rect(p, 0, 0, CAL_W, CAL_H, SNOW);
+  frame(p, 0, 0, CAL_W, CAL_H, BLACK);
+  // Tiny digits, 3 x 5.
+  static const char* kDigits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                    "101101111001001", "111100111001111", "111100111101111", "111001001010010",
+                                    "111101111101111", "111101111001111"};
+  auto digit = [&](int x, int y, int d, uint8_t c) {
+    for (int i = 0; i < 15; ++i)
+      if (kDigits[d][i] == '1') put(p, x + i % 3, y + i / 3, c);
+  };
+  for (int m = first; m < first + 2; ++m) {
+    const CalendarMonth& cm = kMonths[m];
+    text_centred(p, CAL_W / 2, cm.title_y, cm.name, NAVY);
+    if (m == first) {
+      const char* days = "SMTWTFS";
+      for (int c = 0; c < 7; ++c) text(p, CAL_X + CELL_W * c + 6, 12, std::string(1, days[c]), NAVY);
+    }
+    for (int day = 1; day <= cm.days; ++day) {
+      const int at = cm.first_day_column + day - 1;
+      const int row = cm.first_day_row + at / 7, col = at % 7;
+      const int x = CAL_X + CELL_W * col, y = cm.y + CELL_H * (row - cm.first_row);
+      const uint8_t c = col == 0 ? BRICK : BLACK;
+      if (day >= 10) digit(x + 5, y + 1, day / 10, c);
+      digit(x + 9, y + 1, day % 10, c);
+    }
+  }
+  return p;
+}
+
+// A whole number of bytes wide: the masked blit shifts it by x mod 8 into one more byte.
+Picture day_mark() {
+  Picture p = picture(24, CELL_H, 1);
+  frame(p, 0, 0, CELL_W, CELL_H, BRICK);
+  return p;
+}
+
+}  // namespace
+
+void sample_flow_pictures(Pictures& pics) {
+  pics.set(3, logo());
+  pics.set(4, credits());
+  pics.set(1016, licence());
+  pics.set(1021, newspaper());
+  const char* big[FRONT_PAGES] = {"KING STILL UNBEATEN", "POLICE HUNT RACERS", "HEAT WAVE HITS TOWN",
+                                  "GAS PRICES UP AGAIN", "NEW CARS IN TOWN"};
+  const char* small[FRONT_PAGES] = {"NOBODY TOUCHES HIS CAR ON THE STRIP", "TOWN ROADS ARE NO RACE TRACK, SAYS CHIEF",
+                                    "THE DRIVE-IN SELLS OUT OF ICE CREAM", "FILL UP BEFORE THE WEEKEND",
+                                    "BARGAINS IN THE CLASSIFIEDS"};
+  for (int k = 0; k < FRONT_PAGES; ++k) pics.set(uint16_t(FRONT_PAGE_FIRST + k), headline(big[k], small[k], k));
+  pics.set(1032, garage());
+  pics.set(1219, calendar(0));
+  pics.set(1221, calendar(2));
+  pics.set(1220, day_mark());
+}
+
+}  // namespace kxgen
