@@ -19,6 +19,7 @@ void sample_game(GameImage& img) {
   sample_course(img);
   sample_flow(img);
   sample_models(img);
+  sample_garage(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
@@ -28,6 +29,7 @@ void sample_pictures(Pictures& pics) {
   sample_ui_pictures(pics);
   sample_art_pictures(pics);
   sample_flow_pictures(pics);
+  sample_garage_pictures(pics);
 }
 
 void sample_kxse(GameImage& img) {
