@@ -32,21 +32,12 @@ void drive_to();
 void vez_drive_in();
 void gas_station();
 
-// The garage screen without its car: the game-end tests, the garage picture
-// (modes 1 and 2), its places sorted and the label, the broke test, then the
-// garage's menu (screen 10).
-int16_t garage_screen(int16_t mode);
 // The garage's commands that work on cars and parts: nothing yet.
 void classifieds(int16_t kind);
 void sell_spare_parts();
 int16_t your_cars();  // 0: the garage stays as it is
-void paint_job();
-void change_tires();
 void change_transmission();
 void engine_bay(uint16_t car);
-void customize(int16_t option);
-void stickers();
-void car_info();
 
 // Saved games: no saved game is found (menu 15), and nothing is saved.
 int16_t load_game_screen();

@@ -37,7 +37,6 @@ extern Modules modules;
 // each does nothing and reports nothing there.
 struct PendingModules {
   int (*race_debug_main)();  // the start into a test race (KX_DEBUG_RACE)
-  int16_t (*garage_screen)(int16_t mode);
   int16_t (*load_game_screen)();
   void (*save_game_screen)();
   int16_t (*game_over_menu)();
@@ -45,13 +44,8 @@ struct PendingModules {
   void (*classifieds)(int16_t kind);
   void (*sell_spare_parts)();
   int16_t (*your_cars)();
-  void (*paint_job)();
-  void (*change_tires)();
   void (*change_transmission)();
   void (*engine_bay)(uint16_t car);
-  void (*customize)(int16_t option);
-  void (*stickers)();
-  void (*car_info)();
   int16_t (*car_runnable)(uint16_t car, int16_t full);
   void (*car_setup)(uint16_t car, uint16_t phys);
   void (*drive_to)();
