@@ -47,32 +47,32 @@ struct Model {
 // Classes 0-2: nine models, the top car (24) last among them; 3-5 and 6-8:
 // eight each. Model 25 is the police car, never on sale.
 const Model kModels[SAMPLE_MODELS] = {
-    {"PELICAN 2D", 0, 450, 0},
-    {"ZEPHYRA 58", 1, 690, 0},
-    {"MARLO COUPE", 2, 1150, PIPES | WING},
-    {"STRATA GT", 3, 1600, PIPES | WING},
-    {"VOLANTE 6", 3, 1900, 0},
-    {"ORLOV V8", 2, 1400, ROOF},
-    {"KORV 440", 4, 2300, PIPES | WING | ROOF},
-    {"TURBINA 59", 7, 4200, ROOF},
-    {"BRONCO ST", 2, 980, 0},
-    {"CAPRA 2+2", 5, 2700, PIPES | WING},
-    {"DUSTER 340", 6, 3800, PIPES | WING | ROOF},
-    {"ALBA SEDAN", 1, 820, 0},
-    {"FALCO GTS", 7, 4900, PIPES | WING},
-    {"MIRAGE 66", 4, 2500, ROOF},
-    {"RAVEN 427", 8, 6200, PIPES | WING | ROOF},
-    {"COMET SS", 5, 3100, PIPES | WING},
-    {"SABRE 390", 6, 4400, ROOF},
-    {"LANCER 2D", 0, 600, 0},
-    {"VIPER 68", 8, 7400, PIPES | WING},
-    {"NOMAD WAGON", 2, 1250, 0},
-    {"ZENITH 455", 7, 5600, PIPES | WING | ROOF},
-    {"HORNET GT", 4, 2100, PIPES | WING},
-    {"PHANTOM HEMI", 8, 8300, PIPES | WING | ROOF},
-    {"ORCA 383", 5, 3300, ROOF},
-    {"KORVEX KING", 2, 9500, PIPES | WING | ROOF},
-    {"POLICE CRUISER", 8, 5200, 0},
+    {"PRESCOTT 54", 0, 450, 0},
+    {"ALDRIDGE 55", 1, 690, 0},
+    {"MARLOWE 57", 2, 1150, PIPES | WING},
+    {"HOLBROOK 60", 3, 1600, PIPES | WING},
+    {"FENWICK 61", 3, 1900, 0},
+    {"BECKWITH 59", 2, 1400, ROOF},
+    {"BRAXTON 63", 4, 2300, PIPES | WING | ROOF},
+    {"STRATTON 66", 7, 4200, ROOF},
+    {"WEXLER 56", 2, 980, 0},
+    {"HOLBROOK 64", 5, 2700, PIPES | WING},
+    {"FENWICK 67", 6, 3800, PIPES | WING | ROOF},
+    {"CORLISS 55", 1, 820, 0},
+    {"BRAXTON 67", 7, 4900, PIPES | WING},
+    {"ALDRIDGE 63", 4, 2500, ROOF},
+    {"MARLOWE 68", 8, 6200, PIPES | WING | ROOF},
+    {"DUNMORE 65", 5, 3100, PIPES | WING},
+    {"STRATTON 67", 6, 4400, ROOF},
+    {"CORLISS 53", 0, 600, 0},
+    {"BRAXTON 69", 8, 7400, PIPES | WING},
+    {"PRESCOTT 58", 2, 1250, 0},
+    {"WEXLER 66", 7, 5600, PIPES | WING | ROOF},
+    {"DUNMORE 62", 4, 2100, PIPES | WING},
+    {"GRANTHAM 69", 8, 8300, PIPES | WING | ROOF},
+    {"BECKWITH 64", 5, 3300, ROOF},
+    {"WHITCOMB 69", 2, 9500, PIPES | WING | ROOF},
+    {"HARGROVE 66", 8, 5200, 0},
 };
 
 }  // namespace
@@ -116,15 +116,11 @@ void sample_models(GameImage& img) {
     const Model& model = kModels[m];
     const uint16_t name = uint16_t(MODEL_NAMES + NAME_ROOM * m);
     message_text(img, name, model.name, "model name");
-    // Value, class, next on sale; the stock parts' word and the drawing
-    // value stay 0 until the cars are built.
-    Bytes e(10, 0);
-    e[0] = uint8_t(model.price);
-    e[1] = uint8_t(model.price >> 8);
-    e[2] = model.cls;
-    e[3] = uint8_t(next[size_t(m)]);
-    e[6] = uint8_t(name);
-    e[7] = uint8_t(name >> 8);
+    // Value, class, next on sale, the stock parts' word, name, body picture.
+    const uint16_t stock = sample_model_stock_word(m), picture = body_picture(sample_model_body(m));
+    const Bytes e = {uint8_t(model.price), uint8_t(model.price >> 8), model.cls,     uint8_t(next[size_t(m)]),
+                     uint8_t(stock),       uint8_t(stock >> 8),       uint8_t(name), uint8_t(name >> 8),
+                     uint8_t(picture),     uint8_t(picture >> 8)};
     img.ds_bytes(uint16_t(MODELS + 10 * m), e, "car model " + std::to_string(m));
 
     Bytes o(10, 0);
