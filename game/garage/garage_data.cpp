@@ -30,11 +30,16 @@ uint8_t part_class(uint16_t part) { return part_record(part) ? part_type_class(P
 // The scratch car's own record for each slot.
 uint16_t scratch_part(uint16_t slot) {
   switch (slot) {
-    case SLOT_TRANSMISSION: return ds_scratch_drive_parts[0].off;
-    case SLOT_ENGINE: return ds_scratch_drive_parts[1].off;
-    case SLOT_TYRES: return ds_scratch_upper_parts[0].off;
-    case SLOT_10: return ds_scratch_upper_parts[1].off;
-    default: return ds_scratch_upper_parts[2 + (slot - SLOT_12) / 2].off;
+    case SLOT_TRANSMISSION:
+      return ds_scratch_drive_parts[0].off;
+    case SLOT_ENGINE:
+      return ds_scratch_drive_parts[1].off;
+    case SLOT_TYRES:
+      return ds_scratch_upper_parts[0].off;
+    case SLOT_10:
+      return ds_scratch_upper_parts[1].off;
+    default:
+      return ds_scratch_upper_parts[2 + (slot - SLOT_12) / 2].off;
   }
 }
 

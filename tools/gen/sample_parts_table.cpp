@@ -150,8 +150,8 @@ void sample_part_types(GameImage& img) {
     const uint16_t name = uint16_t(PART_NAMES + NAME_ROOM * t);
     if (std::string(p.name).size() >= NAME_ROOM) throw PlacementError(std::string("part name too long: ") + p.name);
     message_text(img, name, p.name, "part name");
-    const Bytes b = {uint8_t(p.price), uint8_t(p.price >> 8), p.cls, p.fits, uint8_t(p.category), 0, uint8_t(name),
-                     uint8_t(name >> 8)};
+    const Bytes b = {uint8_t(p.price), uint8_t(p.price >> 8), p.cls, p.fits, uint8_t(p.category), 0,
+                     uint8_t(name),    uint8_t(name >> 8)};
     img.ds_bytes(uint16_t(PART_TYPES_AT + 8 * t), b, "part type " + std::to_string(t));
   }
   words(img, START_WEAR_AT, std::vector<int16_t>(std::begin(kStartWear), std::end(kStartWear)), "start wear");
