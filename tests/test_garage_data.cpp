@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ds/ds_data.h"
 #include "ds/ds_flow.h"
 #include "ds/ds_garage.h"
+#include "ds/ds_ui.h"
 #include "flow/flow_state.h"
 #include "garage/garage_data.h"
 #include "gen/kxgen.h"
@@ -554,6 +556,38 @@ TEST_F(GarageSample, EveryModelIsBuiltFromTheStockPartsTheGeneratorDeclared) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(chain, kept);
     EXPECT_EQ(ds_part_pool_used.get(), kept.size());
+  }
+}
+
+TEST_F(GarageSample, TheTablesAsTheGameReadsThem) {
+  std::set<uint16_t> bodies;
+  int cheap = 0;
+  for (int m = 0; m < kxgen::SAMPLE_MODELS; ++m) {
+    SCOPED_TRACE(m);
+    const ModelRec model = ds_models[uint32_t(m)];
+    const StockParts stock = stock_parts(model.stock_parts().get());
+    // Every stock part fits its model as the engine bay tests it.
+    for (const uint16_t t : {stock.transmission, stock.engine, stock.tyres, stock.slot10, stock.upper})
+      EXPECT_NE(part_type_fits(t) & model.stock_parts().get() & 0x0F, 0) << "type " << t;
+    bodies.insert(model.drawing().get());
+    if (m < 25) cheap += model.price().get() < 750;
+    if (m < 24) {
+      EXPECT_LT(model.price().get(), ds_models[24].price().get()) << "model 24 is the top car";
+    }
+  }
+  EXPECT_GE(cheap, 2) << "a new game's money buys a car";
+  EXPECT_NEAR(ds_models[24].price().get(), 9500, 500);
+  EXPECT_EQ(bodies.size(), 7u);
+  EXPECT_EQ(bodies.count(0), 0u);
+  const uint16_t police_engine = stock_parts(ds_models[MODEL_POLICE].stock_parts().get()).engine;
+  EXPECT_EQ(part_type_class(police_engine), 1) << "a hot engine";
+  EXPECT_EQ(part_type_fits(police_engine), 4) << "a big V8";
+  const int16_t carburettors[5] = {1, 1, 2, 2, 3};
+  for (uint16_t s = 0; s < 5; ++s) EXPECT_EQ(upper_count(s), carburettors[s]);
+  for (uint16_t t = 0; t < PART_TYPES; ++t) {
+    const std::string name = mem_string(ds_ptr(uint16_t(MSG_BASE + part_type_name(t))));
+    EXPECT_FALSE(name.empty()) << t;
+    EXPECT_LT(name.size(), 16u) << name;
   }
 }
 
