@@ -7,6 +7,7 @@
 #include "data/lib.h"
 #include "ds/ds_flow.h"
 #include "flow/flow_state.h"
+#include "machine/memory.h"
 
 namespace {
 
@@ -46,24 +47,33 @@ uint16_t scratch_part(uint16_t slot) {
 // Takes the car out of the bay and out of the other cars' chain.
 void car_unlink(uint16_t car) {
   if (ds_current_car.get() == car) ds_current_car.set(0);
+  chain_unlink(CAR_POOL, ds_other_cars, car);
+}
+
+}  // namespace
+
+bool chain_unlink(const RecordPool& pool, DsVar<uint16_t> head, uint16_t rec) {
+  auto in_pool = [&pool](uint16_t r) {
+    return r >= pool.first && uint32_t(r - pool.first) < uint32_t(pool.count) * pool.size &&
+           (r - pool.first) % pool.size == 0;
+  };
   uint16_t prev = 0;
-  uint16_t r = ds_other_cars.get();
-  for (int n = 0; n < CAR_RECORDS && ds_car_records.index_of(r) >= 0; ++n) {
-    const uint16_t next = CarRec{r}.next().get();
-    if (r == car) {
+  uint16_t r = head.get();
+  for (int n = 0; n < pool.count && in_pool(r); ++n) {
+    const uint16_t next = ds_rw(uint16_t(r + pool.link));
+    if (r == rec) {
       if (prev == 0)
-        ds_other_cars.set(next);
+        head.set(next);
       else
-        CarRec{prev}.next().set(next);
-      CarRec{car}.next().set(0);
-      return;
+        ds_ww(uint16_t(prev + pool.link), next);
+      ds_ww(uint16_t(rec + pool.link), 0);
+      return true;
     }
     prev = r;
     r = next;
   }
+  return false;
 }
-
-}  // namespace
 
 // ---- The read-only tables ----------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "ds/ds_garage.h"
+#include "machine/memory.h"
 
 inline constexpr int CAR_MODELS = 25;  // on sale; model 25 is the police car
 inline constexpr uint16_t SCRATCH_CAR = ds_scratch_car.off;
@@ -27,8 +28,8 @@ enum CarSlot : uint16_t {
   SLOT_16 = 16,
   SLOT_TYRES = 18
 };
-inline constexpr int UPPER_SLOTS = 3;              // slots 12, 14 and 16
-inline constexpr uint8_t FASTENED = 3;             // a fastening byte fully tight
+inline constexpr int UPPER_SLOTS = 3;                 // slots 12, 14 and 16
+inline constexpr uint8_t FASTENED = 3;                // a fastening byte fully tight
 inline constexpr uint16_t CLASS0_ENGINE_VALUE = 100;  // what an engine of class 0 is worth
 inline constexpr uint16_t NEW_CAR_FUEL = 40;
 
@@ -54,6 +55,11 @@ struct StockParts {
   int16_t upper_count;  // N, how many of `upper` the car takes
 };
 StockParts stock_parts(uint16_t q);
+
+// Takes a record out of a chain of a pool's records that starts at head and
+// runs through their link words (the other cars, the spare parts); its link
+// word is cleared. False, and nothing changed, when it is not in the chain.
+bool chain_unlink(const RecordPool& pool, DsVar<uint16_t> head, uint16_t rec);
 
 // ---- Cars --------------------------------------------------------------------------
 // True for a car record of the pool or the scratch car.

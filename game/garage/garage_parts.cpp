@@ -4,6 +4,7 @@
 
 #include "ds/ds_flow.h"
 #include "flow/flow_state.h"
+#include "machine/memory.h"
 
 namespace {
 
@@ -51,22 +52,7 @@ uint16_t spare_add(uint16_t type, uint16_t value) {
 }
 
 uint16_t spare_unlink(uint16_t part) {
-  if (part == 0) return part;
-  uint16_t prev = 0;
-  uint16_t r = ds_spare_parts.get();
-  for (int n = 0; n < PART_RECORDS && pool_part(r); ++n) {
-    const uint16_t next = PartRec{r}.next().get();
-    if (r == part) {
-      if (prev == 0)
-        ds_spare_parts.set(next);
-      else
-        PartRec{prev}.next().set(next);
-      PartRec{part}.next().set(0);
-      break;
-    }
-    prev = r;
-    r = next;
-  }
+  if (part != 0) chain_unlink(PART_POOL, ds_spare_parts, part);
   return part;
 }
 
