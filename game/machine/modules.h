@@ -46,7 +46,6 @@ struct PendingModules {
   int16_t (*your_cars)();
   void (*change_transmission)();
   void (*engine_bay)(uint16_t car);
-  int16_t (*car_runnable)(uint16_t car, int16_t full);
   void (*car_setup)(uint16_t car, uint16_t phys);
   void (*drive_to)();
   void (*vez_drive_in)();
