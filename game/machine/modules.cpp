@@ -30,7 +30,7 @@ void nop_u16(uint16_t) {}
 void nop_u16_u16(uint16_t, uint16_t) {}
 
 constexpr PendingModules kPending = {
-    none, game_over, nothing_loaded, nop, quit, nop_u16,  nop_s16,     nop, none_s16, nop, nop,
+    none, none, game_over, nothing_loaded, nop, quit, nop_u16,  nop_s16,     nop, none_s16, nop, nop,
     nop,  nop_u16,   nop_s16,        nop, nop,  none_car, nop_u16_u16, nop, nop,      nop};
 
 }  // namespace

@@ -73,6 +73,11 @@ const std::vector<std::string>& sample_model_names();
 const std::vector<std::string>& sample_opponent_names();  // 21 drivers and the king
 inline constexpr uint16_t SAMPLE_DEMO_OPPONENT = 3;
 
+// The car drawing: the bodies' layout and points, the stickers, and the
+// executable's tables of tyres, paints, scenes, carhop, mechanic and jail.
+// Checks the art against them; runs after sample_models.
+void sample_car_drawing(GameImage& img);
+
 // The RAD_ERED block table, written once every area has registered its blocks.
 void sample_rad_ered_table(GameImage& img);
 
