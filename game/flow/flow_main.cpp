@@ -57,6 +57,7 @@ int16_t after_paper(int16_t before) {
 
 void game_main() {
   pending.race_debug_main();
+  pending.car_debug_main();
   garage_debug_main();
   ui_debug_main();
   game_loop();
