@@ -27,6 +27,7 @@
 #include "video/gfx.h"
 #include "video/screen.h"
 #include "race/race_track.h"
+#include "garage/garage_debug.h"
 #include "garage/garage_main.h"
 
 namespace {

@@ -84,7 +84,7 @@ void garage_debug_main() {
   tune_start(2, 10);
   game_setup();
   new_game();
-  for (uint32_t i = 0; i < sizeof TEST_NAME; ++i) ds_player_name.set(i, uint8_t(TEST_NAME[i]));
+  mem_put_string(ds_player_name.ptr(), TEST_NAME);
   for (uint16_t m : start.models)
     if (!car_new(m, ds_models[m].price().get(), 0)) fatal_error("KX_DEBUG_GARAGE: no room for another car");
   for (uint16_t t : start.parts)

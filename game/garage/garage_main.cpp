@@ -95,13 +95,13 @@ void panel_restore(uint16_t car) {
 
 void name_copy(uint16_t model) {
   const uint16_t from = uint16_t(MSG_BASE + ModelRec{ds_models[model].off}.name().get());
-  uint32_t i = 0;
+  uint16_t i = 0;
   for (; i + 1 < ds_car_name_text.size; ++i) {
     const uint8_t ch = ds_rb(uint16_t(from + i));
     if (ch == 0) break;
-    ds_car_name_text.set(i, ch);
+    ds_wb(uint16_t(ds_car_name_text.off + i), ch);
   }
-  ds_car_name_text.set(i, 0);
+  ds_wb(uint16_t(ds_car_name_text.off + i), 0);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ int16_t hotspot_find(int16_t id) {
 void garage_hotspots_register() { ui_sort_records(GARAGE_FIRST_PLACE, GARAGE_PLACES); }
 
 void garage_hotspots_nocar() {
-  for (uint32_t k = 0; k < ds_nocar_place_ids.count; ++k) {
+  for (uint32_t k = 0; k < 5; ++k) {
     const int16_t r = hotspot_find(ds_nocar_place_ids.get(k));
     if (r) ds_ui_records[uint32_t(r)].type().set(DEAD_PLACE_TYPE);
   }
@@ -251,7 +251,7 @@ int16_t garage_screen(int16_t mode) {
     } else {
       // The count goes into the message's third line.
       uint16_t line = uint16_t(MSG_BASE + MSG_PARTS_OVER);
-      for (int k = 0; k < 2; ++k) line = uint16_t(line + fl_strlen(line) + 1);
+      for (int k = 0; k < 2; ++k) line = uint16_t(line + text_length(line) + 1);
       text_patch_number(line, ds_part_pool_used.get() - GARAGE_PARTS_MAX);
       msg_box(MSG_PARTS_OVER);
     }
@@ -285,8 +285,8 @@ int16_t garage_screen(int16_t mode) {
 void set_paint_palette(int16_t c) {
   if (!ega_mode() || c < 0 || c >= PAINTS) return;
   const uint8_t light = ds_paint_pairs.get(uint32_t(2 * c)), dark = ds_paint_pairs.get(uint32_t(2 * c + 1));
-  ds_palette_start.set(6, light);
-  ds_palette_start.set(7, dark);
+  ds_wb(uint16_t(ds_palette_start.off + 6), light);
+  ds_wb(uint16_t(ds_palette_start.off + 7), dark);
   if (ds_palette_normal.get()) {
     ega_set_palreg(6, light);
     ega_set_palreg(7, dark);
