@@ -2,6 +2,8 @@
 #include "garage/garage_main.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "ds/ds_flow.h"
 #include "ds/ds_garage.h"
@@ -176,6 +178,24 @@ bool text_patch_number(uint16_t line, int32_t v) {
 
 // ---- The screen -----------------------------------------------------------------------
 
+void garage_capacity_warn() {
+  if (ds_car_pool_used.get() > GARAGE_CARS_MAX) return msg_box(MSG_TOO_MANY_CARS);
+  const uint16_t parts = ds_part_pool_used.get();
+  if (parts <= GARAGE_PARTS_MAX) return;
+  if (parts == GARAGE_PARTS_MAX + 1) return msg_box(MSG_ONE_PART_OVER);
+  // The count goes into the message's third line. The DOS program left the
+  // count in the text, so a later warning found no placeholder and showed the
+  // old count: the line is put back after the message.
+  uint16_t line = uint16_t(MSG_BASE + MSG_PARTS_OVER);
+  for (int k = 0; k < 2; ++k) line = uint16_t(line + text_length(line) + 1);
+  const uint16_t len = text_length(line);
+  std::vector<uint8_t> kept(len);
+  for (uint16_t i = 0; i < len; ++i) kept[i] = ds_rb(uint16_t(line + i));
+  text_patch_number(line, parts - GARAGE_PARTS_MAX);
+  msg_box(MSG_PARTS_OVER);
+  for (uint16_t i = 0; i < len; ++i) ds_wb(uint16_t(line + i), kept[i]);
+}
+
 int16_t garage_screen(int16_t mode) {
   if (ds_pointer_shown.get() > 0) cursor_ctl(CURSOR_HIDE_COPY);
   summer_over_check();
@@ -242,20 +262,7 @@ int16_t garage_screen(int16_t mode) {
   status_label(ds_garage_label.get());
   cursor_ctl(CURSOR_SHOW_COPY);
 
-  // The garage's capacity.
-  if (ds_car_pool_used.get() > GARAGE_CARS_MAX) {
-    msg_box(MSG_TOO_MANY_CARS);
-  } else if (ds_part_pool_used.get() > GARAGE_PARTS_MAX) {
-    if (ds_part_pool_used.get() == GARAGE_PARTS_MAX + 1) {
-      msg_box(MSG_ONE_PART_OVER);
-    } else {
-      // The count goes into the message's third line.
-      uint16_t line = uint16_t(MSG_BASE + MSG_PARTS_OVER);
-      for (int k = 0; k < 2; ++k) line = uint16_t(line + text_length(line) + 1);
-      text_patch_number(line, ds_part_pool_used.get() - GARAGE_PARTS_MAX);
-      msg_box(MSG_PARTS_OVER);
-    }
-  }
+  garage_capacity_warn();
 
   int16_t result = 0;
   if (broke_check()) {

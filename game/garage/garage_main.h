@@ -39,6 +39,8 @@ enum GarageMessage : int16_t {
 // redraws it with a car brought into an empty bay, 3 follows a change of
 // cars. Returns the command picked, or 666 when the game has ended.
 int16_t garage_screen(int16_t mode);
+// The warnings of a garage with more than 15 cars or 130 parts.
+void garage_capacity_warn();
 // The garage record (116..133) whose identifier is id, or 0 when none has it.
 int16_t hotspot_find(int16_t id);
 void garage_hotspots_register();
