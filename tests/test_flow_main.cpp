@@ -19,6 +19,7 @@
 #include "flow/flow_clock.h"
 #include "flow/flow_main.h"
 #include "flow/flow_state.h"
+#include "garage/garage_data.h"
 #include "gen/sample_parts.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
@@ -36,10 +37,8 @@ uint16_t game(bool car, bool other, uint16_t fuel, int32_t money) {
   ds_money.set(money);
   uint16_t c = 0;
   if (car) {
-    c = car_alloc();
-    CarRec{c}.model().set(3);
+    c = car_new(3, 0, 0);
     CarRec{c}.fuel().set(fuel);
-    ds_current_car.set(c);
   }
   if (other) {
     const uint16_t o = car_alloc();
@@ -105,31 +104,13 @@ TEST_F(FlowLoop, CommandsGoToTheirServicesWithTheirTimeAndMode) {
     std::vector<int16_t> messages;
     std::vector<std::string> calls;
   } cases[] = {
-      {"drive-in, 9 fuel",
-       2,
-       true,
-       false,
-       9,
-       100,
-       1,
-       2 * H,
-       {},
-       {"car_runnable(CAR)", "car_setup(CAR)", "drive_to()", "vez_drive_in()"}},
-      {"drive-in, 8 fuel", 2, true, false, 8, 100, 0, 0, {0x172E}, {"car_runnable(CAR)", "car_setup(CAR)"}},
+      {"drive-in, 9 fuel", 2, true, false, 9, 100, 1, 2 * H, {}, {"car_setup(CAR)", "drive_to()", "vez_drive_in()"}},
+      {"drive-in, 8 fuel", 2, true, false, 8, 100, 0, 0, {0x172E}, {"car_setup(CAR)"}},
       {"drive-in, no car", 2, false, false, 0, 100, 0, 0, {0x0EFA}, {}},
       {"drive-in, a car elsewhere", 2, false, true, 0, 100, 0, 0, {0x0F16}, {}},
-      {"gas, 139 fuel",
-       15,
-       true,
-       false,
-       139,
-       100,
-       1,
-       2 * H,
-       {},
-       {"car_runnable(CAR)", "car_setup(CAR)", "drive_to()", "gas_station()"}},
-      {"gas, 140 fuel", 15, true, false, 140, 100, 0, 0, {0x19B1}, {"car_runnable(CAR)", "car_setup(CAR)"}},
-      {"gas, no money", 15, true, false, 50, 0, 0, 0, {0x199F}, {"car_runnable(CAR)", "car_setup(CAR)"}},
+      {"gas, 139 fuel", 15, true, false, 139, 100, 1, 2 * H, {}, {"car_setup(CAR)", "drive_to()", "gas_station()"}},
+      {"gas, 140 fuel", 15, true, false, 140, 100, 0, 0, {0x19B1}, {"car_setup(CAR)"}},
+      {"gas, no money", 15, true, false, 50, 0, 0, 0, {0x199F}, {"car_setup(CAR)"}},
       {"gas, no car", 15, false, false, 0, 100, 0, 0, {0x0EFA}, {}},
       {"sell parts", 5, true, false, 0, 0, 0, 0, {}, {"sell_spare_parts()"}},
       {"your cars", 6, true, false, 0, 0, 0, 0, {}, {"your_cars()"}},
@@ -153,6 +134,14 @@ TEST_F(FlowLoop, CommandsGoToTheirServicesWithTheirTimeAndMode) {
     EXPECT_EQ(ds_time_spent.get(), c.clock) << c.what;
     EXPECT_EQ(messages_seen(), c.messages) << c.what;
     EXPECT_EQ(pending_log(), with_car(c.calls, car)) << c.what;
+  }
+  // A car that will not run goes nowhere either.
+  for (const int16_t command : {CMD_DRIVE_IN, CMD_GAS_STATION}) {
+    CarRec{game(true, false, 100, 100)}.fitting().set(0);
+    watch_messages(flow_messages());
+    EXPECT_EQ(garage_command(command).value, 0);
+    EXPECT_EQ(messages_seen(), std::vector<int16_t>{0x0E7F});
+    EXPECT_TRUE(pending_log().empty());
   }
   // A full garage goes nowhere.
   game(true, false, 100, 100);

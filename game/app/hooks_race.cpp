@@ -27,6 +27,8 @@ void race_register_hooks() {
 
 namespace {
 
+constexpr uint16_t DEBUG_RACE_FUEL = 170;
+
 // A whole decimal number within lo..hi, or the default when the variable is
 // unset or empty; anything else stops with a message rather than indexing a
 // table with it.
@@ -65,10 +67,13 @@ int race_debug_main() {
 
   new_game();
   status_label(ds_garage_label.get());
-  uint16_t car = car_new(uint16_t(model), 0, 0);
+  const uint16_t car = car_new(uint16_t(model), 0, 0);
   if (ds_current_car.get() == 0) ds_current_car.set(car);
-  uint16_t current = ds_current_car.get();
-  CarRec{current}.fuel().set(170);
+  const uint16_t current = ds_current_car.get();
+  // A new game's pools are empty, so the car is there; should it not be,
+  // nothing is written through a car record 0.
+  if (current == 0) fatal_error("no car for the test race");
+  CarRec{current}.fuel().set(DEBUG_RACE_FUEL);
   car_setup(current, ds_player_phys.off);
 
   if (race) {

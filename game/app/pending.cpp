@@ -43,12 +43,7 @@ void enh_init(bool, int, int, int, bool) {}
 int enh_res_scale() { return 1; }
 bool enh_compose(uint32_t*, const uint32_t*) { return false; }
 
-uint16_t car_new(uint16_t, uint16_t, uint16_t) { return 0; }
 void car_setup(uint16_t car, uint16_t) { log_call("car_setup", car); }
-int16_t car_runnable(uint16_t car, int16_t) {
-  log_call("car_runnable", car);
-  return car != 0;
-}
 uint16_t opponent_load(uint16_t) { return 0; }
 void race_start() {}
 void race_results() {}
@@ -143,7 +138,6 @@ void pending_register() {
   pending.customize = customize;
   pending.stickers = stickers;
   pending.car_info = car_info;
-  pending.car_runnable = car_runnable;
   pending.car_setup = car_setup;
   pending.drive_to = drive_to;
   pending.vez_drive_in = vez_drive_in;

@@ -21,10 +21,7 @@ int enh_res_scale();
 bool enh_compose(uint32_t* frame, const uint32_t* colours);
 
 // Cars, courses and races.
-uint16_t car_new(uint16_t model, uint16_t a, uint16_t b);
 void car_setup(uint16_t car, uint16_t phys);
-// 1 for any car: the cars' module decides later.
-int16_t car_runnable(uint16_t car, int16_t full);
 uint16_t opponent_load(uint16_t opponent);
 void race_start();
 void race_results();

@@ -47,6 +47,37 @@ inline constexpr int CAR_RECORDS = 16, PART_RECORDS = 140;
 inline constexpr DsTable<CarRec, CAR_RECORDS> ds_car_records{0x83B0};
 inline constexpr DsTable<PartRec, PART_RECORDS> ds_part_records{0x866A};
 
+// The drive-in's scratch car, outside the pools, and its own part records:
+// the transmission DS:0x9000, the engine DS:0x9008, then after the car the
+// tyres DS:0x9038, the slot-10 part DS:0x9040 and the slots 12, 14 and 16 from
+// DS:0x9048.
+inline constexpr CarRec ds_scratch_car{0x9010};
+inline constexpr DsTable<PartRec, 2> ds_scratch_drive_parts{0x9000};
+inline constexpr DsTable<PartRec, 5> ds_scratch_upper_parts{0x9038};
+
+// ---- Part types -------------------------------------------------------------------
+// A part type (8 bytes). Categories: 0 engine, 1 transmission, 2 the parts of
+// slots 12-16, 3 the part of slot 10, 4 tyres.
+struct PartTypeRec : DsRecord<8> {
+  using DsRecord::DsRecord;
+  constexpr DsVar<uint16_t> price() const { return field<uint16_t>(0); }  // dollars, new
+  constexpr DsVar<uint8_t> type_class() const { return field<uint8_t>(2); }
+  // The model families the part fits, as the low four bits of a stock-parts word.
+  constexpr DsVar<uint8_t> fits() const { return field<uint8_t>(3); }
+  constexpr DsVar<int8_t> category() const { return field<int8_t>(4); }
+  constexpr DsVar<uint16_t> name() const { return field<uint16_t>(6); }  // message offset from DS:0x2C02
+};
+inline constexpr int PART_TYPES = 44, PART_CATEGORIES = 5;
+inline constexpr DsTable<PartTypeRec, PART_TYPES> ds_part_types{0x4806};
+// The wear of a new part, by category.
+inline constexpr DsArray<int16_t, PART_CATEGORIES> ds_start_wear{0x4966};
+// How many slot 12-16 parts a car takes, by the class of its slot-10 part.
+inline constexpr DsArray<int16_t, 5> ds_upper_count{0x5126};
+
+// The list model the part and car lists fill: word 0 the count, then each
+// entry's text (a message offset).
+inline constexpr DsArray<uint16_t, 1 + PART_RECORDS> ds_list_model{0x49E0};
+
 // ---- Car drawing ----------------------------------------------------------------
 inline constexpr DsVar<uint32_t> ds_car_point4{0x8266};  // a pair of words of the car drawing
 

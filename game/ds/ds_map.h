@@ -393,6 +393,13 @@ inline constexpr DsMapEntry ds_map[] = {
     // garage
     DS_MAP_ENTRY(ds_car_records),
     DS_MAP_ENTRY(ds_part_records),
+    DS_MAP_ENTRY(ds_scratch_car),
+    DS_MAP_ENTRY(ds_scratch_drive_parts),
+    DS_MAP_ENTRY(ds_scratch_upper_parts),
+    DS_MAP_ENTRY(ds_part_types),
+    DS_MAP_ENTRY(ds_start_wear),
+    DS_MAP_ENTRY(ds_upper_count),
+    DS_MAP_ENTRY(ds_list_model),
     DS_MAP_ENTRY(ds_car_point4),
     DS_MAP_ENTRY(ds_models),
     DS_MAP_ENTRY(ds_first_on_sale),

@@ -15,6 +15,7 @@
 #include "ds/ds_video.h"
 #include "flow/flow_clock.h"
 #include "flow/flow_state.h"
+#include "garage/garage_data.h"
 #include "machine/memory.h"
 #include "pc/input.h"
 #include "pc/timer.h"
@@ -176,7 +177,7 @@ int16_t garage_trip(int16_t command) {
     msg_box(ds_other_cars.get() != 0 ? PICK_A_CAR : NO_CAR);
     return 0;
   }
-  if (!pending.car_runnable(car, 1)) {
+  if (!car_runnable(car, 1)) {
     msg_box(WONT_RUN);
     return 0;
   }

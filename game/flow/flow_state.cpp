@@ -58,15 +58,6 @@ void pool_give(const RecordPool& p, uint16_t rec) {
   p.used.set(uint16_t(p.used.get() - 1));
 }
 
-// A colour 0..5, colours 0-4 twice as often as 5.
-uint8_t paint_draw() {
-  for (;;) {
-    const int16_t c = rnd(6);
-    if (c != 5) return uint8_t(c);
-    if (rnd(2) == 1) return 5;
-  }
-}
-
 bool any_free(const OppCandidates& list) {
   for (int16_t k = 0; k < list.count && k < int16_t(std::size(list.models)); ++k)
     if (list.models[k] != TAKEN) return true;
@@ -74,6 +65,14 @@ bool any_free(const OppCandidates& list) {
 }
 
 }  // namespace
+
+uint8_t paint_draw() {
+  for (;;) {
+    const int16_t c = rnd(6);
+    if (c != 5) return uint8_t(c);
+    if (rnd(2) == 1) return 5;
+  }
+}
 
 uint16_t part_alloc() { return pool_take(PART_POOL); }
 uint16_t car_alloc() { return pool_take(CAR_POOL); }

@@ -14,6 +14,9 @@ uint16_t car_alloc();
 void part_free(uint16_t part);
 void car_release(uint16_t car);
 
+// A paint colour 0..5 for a new car, colours 0-4 twice as often as 5.
+uint8_t paint_draw();
+
 // ---- A new game ------------------------------------------------------------------
 inline constexpr int32_t NEW_GAME_MONEY = 750, DEMO_MONEY = 10000;
 inline constexpr int16_t DEMO_MODEL = 24;

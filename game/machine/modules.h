@@ -52,7 +52,6 @@ struct PendingModules {
   void (*customize)(int16_t option);
   void (*stickers)();
   void (*car_info)();
-  int16_t (*car_runnable)(uint16_t car, int16_t full);
   void (*car_setup)(uint16_t car, uint16_t phys);
   void (*drive_to)();
   void (*vez_drive_in)();

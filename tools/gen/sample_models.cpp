@@ -47,32 +47,32 @@ struct Model {
 // Classes 0-2: nine models, the top car (24) last among them; 3-5 and 6-8:
 // eight each. Model 25 is the police car, never on sale.
 const Model kModels[SAMPLE_MODELS] = {
-    {"PELICAN 2D", 0, 450, 0},
-    {"ZEPHYRA 58", 1, 690, 0},
-    {"MARLO COUPE", 2, 1150, PIPES | WING},
-    {"STRATA GT", 3, 1600, PIPES | WING},
-    {"VOLANTE 6", 3, 1900, 0},
-    {"ORLOV V8", 2, 1400, ROOF},
-    {"KORV 440", 4, 2300, PIPES | WING | ROOF},
-    {"TURBINA 59", 7, 4200, ROOF},
-    {"BRONCO ST", 2, 980, 0},
-    {"CAPRA 2+2", 5, 2700, PIPES | WING},
-    {"DUSTER 340", 6, 3800, PIPES | WING | ROOF},
-    {"ALBA SEDAN", 1, 820, 0},
-    {"FALCO GTS", 7, 4900, PIPES | WING},
-    {"MIRAGE 66", 4, 2500, ROOF},
-    {"RAVEN 427", 8, 6200, PIPES | WING | ROOF},
-    {"COMET SS", 5, 3100, PIPES | WING},
-    {"SABRE 390", 6, 4400, ROOF},
-    {"LANCER 2D", 0, 600, 0},
-    {"VIPER 68", 8, 7400, PIPES | WING},
-    {"NOMAD WAGON", 2, 1250, 0},
-    {"ZENITH 455", 7, 5600, PIPES | WING | ROOF},
-    {"HORNET GT", 4, 2100, PIPES | WING},
-    {"PHANTOM HEMI", 8, 8300, PIPES | WING | ROOF},
-    {"ORCA 383", 5, 3300, ROOF},
-    {"KORVEX KING", 2, 9500, PIPES | WING | ROOF},
-    {"POLICE CRUISER", 8, 5200, 0},
+    {"'54 PRESCOTT", 0, 450, 0},
+    {"'55 ALDRIDGE", 1, 690, 0},
+    {"'57 MARLOWE", 2, 1150, PIPES | WING},
+    {"'60 HOLBROOK", 3, 1600, PIPES | WING},
+    {"'61 FENWICK", 3, 1900, 0},
+    {"'59 BECKWITH", 2, 1400, ROOF},
+    {"'63 BRAXTON", 4, 2300, PIPES | WING | ROOF},
+    {"'66 STRATTON", 7, 4200, ROOF},
+    {"'56 WEXLER", 2, 980, 0},
+    {"'64 HOLBROOK", 5, 2700, PIPES | WING},
+    {"'67 FENWICK", 6, 3800, PIPES | WING | ROOF},
+    {"'55 CORLISS", 1, 820, 0},
+    {"'67 BRAXTON", 7, 4900, PIPES | WING},
+    {"'63 ALDRIDGE", 4, 2500, ROOF},
+    {"'68 MARLOWE", 8, 6200, PIPES | WING | ROOF},
+    {"'65 DUNMORE", 5, 3100, PIPES | WING},
+    {"'67 STRATTON", 6, 4400, ROOF},
+    {"'53 CORLISS", 0, 600, 0},
+    {"'69 BRAXTON", 8, 7400, PIPES | WING},
+    {"'58 PRESCOTT", 2, 1250, 0},
+    {"'66 WEXLER", 7, 5600, PIPES | WING | ROOF},
+    {"'62 DUNMORE", 4, 2100, PIPES | WING},
+    {"'69 GRANTHAM", 8, 8300, PIPES | WING | ROOF},
+    {"'64 BECKWITH", 5, 3300, ROOF},
+    {"'69 WHITCOMB", 2, 9500, PIPES | WING | ROOF},
+    {"'66 HARGROVE", 8, 5200, 0},
 };
 
 }  // namespace
@@ -116,15 +116,11 @@ void sample_models(GameImage& img) {
     const Model& model = kModels[m];
     const uint16_t name = uint16_t(MODEL_NAMES + NAME_ROOM * m);
     message_text(img, name, model.name, "model name");
-    // Value, class, next on sale; the stock parts' word and the drawing
-    // value stay 0 until the cars are built.
-    Bytes e(10, 0);
-    e[0] = uint8_t(model.price);
-    e[1] = uint8_t(model.price >> 8);
-    e[2] = model.cls;
-    e[3] = uint8_t(next[size_t(m)]);
-    e[6] = uint8_t(name);
-    e[7] = uint8_t(name >> 8);
+    // Value, class, next on sale, the stock parts' word, name, body picture.
+    const uint16_t stock = sample_model_stock_word(m), picture = body_picture(sample_model_body(m));
+    const Bytes e = {uint8_t(model.price), uint8_t(model.price >> 8), model.cls,     uint8_t(next[size_t(m)]),
+                     uint8_t(stock),       uint8_t(stock >> 8),       uint8_t(name), uint8_t(name >> 8),
+                     uint8_t(picture),     uint8_t(picture >> 8)};
     img.ds_bytes(uint16_t(MODELS + 10 * m), e, "car model " + std::to_string(m));
 
     Bytes o(10, 0);

@@ -73,6 +73,27 @@ const std::vector<std::string>& sample_model_names();
 const std::vector<std::string>& sample_opponent_names();  // 21 drivers and the king
 inline constexpr uint16_t SAMPLE_DEMO_OPPONENT = 3;
 
+// Cars and parts: the part types at DS:0x4806 with their names, the start
+// wear, the carburettors per intake class, and each model's stock parts (the
+// generator checks the model words against them).
+void sample_part_types(GameImage& img);
+inline constexpr int SAMPLE_PART_TYPES = 44;
+struct SamplePartType {
+  const char* name;
+  uint16_t price;
+  uint8_t cls, fits;  // fits: the families' bits as a stock-parts word's low four bits
+  int8_t category;
+};
+const SamplePartType& sample_part_type(int type);
+int16_t sample_start_wear(int category);
+// The types of a model's stock parts and how many carburettors it takes.
+struct SampleStock {
+  uint16_t transmission, engine, tyres, slot10, upper;
+  int16_t upper_count;
+};
+SampleStock sample_model_stock(int model);
+uint16_t sample_model_stock_word(int model);
+
 // The RAD_ERED block table, written once every area has registered its blocks.
 void sample_rad_ered_table(GameImage& img);
 
