@@ -104,6 +104,7 @@ void scene(uint16_t word, uint16_t picture) {
   if (word == 6) jail_bars_draw();
   ds_two_pages.set(1);
   if (word == 1) pal_reg12_5(); else pal_reg12_13();
+  drv_pal_normal();
   page_copy_rect(ds_draw_page.get(), ds_shown_page.get(), 0, 0, 319, 199);
   status_label(ds_garage_label.get());
 }
@@ -149,13 +150,16 @@ int car_debug_main() {
     ds_car_figure.set(figure ? DEBUG_DRIVER : 0);
     car_draw(mode, int16_t(d.model), options, int16_t(d.sticker), figure, scene_row(), strip, entry(tyre_class));
   };
+  // The pointer is off both pages while a car is drawn, as the garage keeps it.
+  cursor_ctl(CURSOR_HIDE_COPY);
   paint(d.paint);
   scene(1, PIC_GARAGE);
-  cursor_ctl(CURSOR_SHOW_COPY);
   draw(CAR_ARRIVE_BAND, 0, 0);
 
   for (;;) {
+    cursor_ctl(CURSOR_SHOW_COPY);
     const uint8_t key = kbd_wait_key();
+    cursor_ctl(CURSOR_HIDE_COPY);
     const int16_t figure = ds_scene.get() == 2 || ds_scene.get() == 6;
     const int16_t strip = ds_scene.get() == 3;
     switch (key) {

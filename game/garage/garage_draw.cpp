@@ -364,7 +364,8 @@ farptr car_strip_setup(int16_t y, int16_t h, int16_t start, int16_t width, int16
   const farptr scene = arena_bitmap_alloc(uint16_t(SCREEN_W), uint16_t(h), BITMAP_MASKED, ARENA_HIGH_STACK);
   bitmap_clear(scene);
   const int16_t c0 = int16_t(std::clamp<int16_t>(start, 0, SCREEN_W) & ~7);
-  const int16_t c1 = std::min<int16_t>(int16_t((start + width + 7) & ~7), SCREEN_W);
+  // The frames are a byte wider than the body: the copy reaches a byte further.
+  const int16_t c1 = std::min<int16_t>(int16_t(((start + width + 7) & ~7) + 8), SCREEN_W);
   if (c1 > c0 && rows > 0) drv_blit(bg, scene, gfx_rect(int16_t(c1 - c0), rows, c0, 0, c0, 0), 1);
   ds_band_start.set(uint16_t(start));
   ds_band_width.set(uint16_t(width));
@@ -497,21 +498,24 @@ void car_draw(int16_t mode, int16_t model, uint16_t options, int16_t sticker, in
   if (mode == CAR_ARRIVE || mode == CAR_ARRIVE_BAND || mode == CAR_STILL) {
     const int16_t band_top = band_save(y, band);
     if (mode == CAR_ARRIVE_BAND) {
-      ds_car_band.set(screen_header(fp_add(page_data(ds_page2.get()), uint32_t(band_top * PAGE_ROW_BYTES)),
-                                    uint16_t(y - band_top + 1), ARENA_LOW));
+      // The low area keeps one of each of these bitmaps from one drawing to
+      // the next (arena_reset lets them go), so that arrivals do not use it up.
+      if (fp_null(ds_car_band.get())) ds_car_band.set(arena_alloc(BITMAP_HEADER, ARENA_LOW));
+      bitmap_init(ds_car_band.get(), fp_add(page_data(ds_page2.get()), uint32_t(band_top * PAGE_ROW_BYTES)), 0,
+                  uint16_t(SCREEN_W), uint16_t(y - band_top + 1), KIND_SCREEN);
       ds_car_drawn.set(1);
     }
   }
   if (mode == CAR_ARRIVE_BAND) {
-    if (scene == 3) {
+    if (scene == 3 && fp_null(ds_pump_overlay1.get())) {
       uint16_t pw = 0, ph = 0;
       uint8_t pp = 0;
       pic_info(PIC_PUMP_OVERLAY, &pw, &ph, &pp);
       ds_pump_overlay1.set(arena_bitmap_alloc(pw, ph, BITMAP_MASKED, ARENA_LOW));
       ds_pump_overlay2.set(arena_bitmap_alloc(pw, ph, BITMAP_MASKED, ARENA_LOW));
     } else if (scene == 2 || scene == 6) {
-      const farptr area = arena_bitmap_alloc(CARHOP_W, CARHOP_H, 0, ARENA_LOW);
-      ds_carhop_area.set(screen_save_rect(CARHOP_X, CARHOP_Y, CARHOP_W, CARHOP_H, area));
+      if (fp_null(ds_carhop_area.get())) ds_carhop_area.set(arena_bitmap_alloc(CARHOP_W, CARHOP_H, 0, ARENA_LOW));
+      screen_save_rect(CARHOP_X, CARHOP_Y, CARHOP_W, CARHOP_H, ds_carhop_area.get());
     }
   }
   if (fp_null(ds_arena_car_cache.get()))

@@ -552,11 +552,16 @@ void mask_and_rect(farptr src, farptr dst, farptr rect) {
 void bitmap_blit_masked_shift(farptr src, farptr dst, farptr rect, int16_t combine) {
   const Rect6 r = read_rect(rect);
   const int e = r.dx & 7;
-  farptr from = src, at = rect;
+  farptr from = src;
+  // Whole bytes: a width that ends inside a byte keeps that byte (the mask
+  // leaves the pixels past it as they were).
+  farptr at = gfx_rect(int16_t((r.w + 7) & ~7), int16_t(r.h), int16_t(r.sx), int16_t(r.sy), int16_t(r.dx),
+                       int16_t(r.dy));
   if (e > 0) {
     from = arena_bitmap_alloc(uint16_t(far_rw(src, BM_WIDTH) + 8), far_rw(src, BM_HEIGHT), 1, ARENA_HIGH_STACK);
     bitmap_make_shifted(src, int16_t(e), from);
-    at = gfx_rect(int16_t(r.w + 8), int16_t(r.h), int16_t(r.sx), int16_t(r.sy), int16_t(r.dx - e), int16_t(r.dy));
+    at = gfx_rect(int16_t((r.w + e + 7) & ~7), int16_t(r.h), int16_t(r.sx), int16_t(r.sy), int16_t(r.dx - e),
+                  int16_t(r.dy));
   }
   drv_blit_masked(from, dst, at, 1);
   if (combine) mask_and_rect(from, dst, at);
@@ -572,7 +577,8 @@ void bitmap_composite_behind(farptr src, farptr dst, int16_t x, int16_t y) {
   }
   const Bitmap s = bitmap(from), d = bitmap(dst);
   ClipRect c;
-  if (clip_rect_values(from, dst, s.width, s.height, 0, 0, x - e, y, &c)) {
+  // Every byte of the source: a width that ends inside a byte keeps that byte.
+  if (clip_rect_values(from, dst, s.pitch * 8, s.height, 0, 0, x - e, y, &c)) {
     const farptr smask = s.at(4, c.src_col, c.src_row), dmask = d.at(4, c.dst_col, c.dst_row);
     for (int p = 0; p < 4; ++p) {
       const farptr sp = s.at(p, c.src_col, c.src_row);
