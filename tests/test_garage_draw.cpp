@@ -75,6 +75,21 @@ int differences(farptr b, int x, int y, const kxgen::Picture& car, bool masked) 
   return bad;
 }
 
+// Pixels of rows top..bottom of a page that differ from the clean page with
+// the car at (x, car_top): its opaque pixels, and the scene everywhere else
+// (through its windows too).
+int band_differences(farptr page, const std::vector<uint8_t>& clean, int top, int bottom, const kxgen::Picture& car,
+                     int x, int car_top) {
+  int bad = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int c = 0; c < 320; ++c) {
+      const bool on_car = c >= x && c < x + car.width && y >= car_top && y < car_top + car.height;
+      const int want = on_car && car.at(c - x, y - car_top) ? car.at(c - x, y - car_top) : clean[size_t(y * 320 + c)];
+      bad += pixel(page, c, y) != want;
+    }
+  return bad;
+}
+
 int enters = 0, leaves = 0;
 void count_enter() { ++enters; }
 void count_leave() { ++leaves; }
@@ -272,6 +287,7 @@ TEST_F(CarDraw, EveryModeLeavesTheTimerPagesAndWords) {
 
 TEST_F(CarDraw, ArrivalsRestAtTheirPlaceWithThePointsAndPanelThere) {
   uint16_t low_end = 0;
+  const std::vector<uint8_t> clean = page_pixels(ds_shown_page.get());
   for (const kxgen::Body body : {kxgen::Body::coupe, kxgen::Body::sedan, kxgen::Body::roadster, kxgen::Body::pickup,
                                  kxgen::Body::wagon, kxgen::Body::sports, kxgen::Body::police}) {
     const int16_t model = model_of(body);
@@ -283,8 +299,9 @@ TEST_F(CarDraw, ArrivalsRestAtTheirPlaceWithThePointsAndPanelThere) {
     look.tyre_class = 1;
     const std::string what = "body " + std::to_string(int(body));
     EXPECT_EQ(ds_anim_car_x.get(), s) << what;
-    EXPECT_EQ(differences(ds_shown_page.get(), s, top, kxgen::compose_car(look), false), 0) << what;
-    EXPECT_EQ(differences(ds_draw_page.get(), s, top, kxgen::compose_car(look), false), 0) << what;
+    const kxgen::Picture want = kxgen::compose_car(look);
+    EXPECT_EQ(band_differences(ds_shown_page.get(), clean, 152 - 69, 152, want, s, top), 0) << what;
+    EXPECT_EQ(band_differences(ds_draw_page.get(), clean, 152 - 69, 152, want, s, top), 0) << what;
     EXPECT_EQ(ds_view_x.get(), s) << what;
     EXPECT_EQ(ds_view_y.get(), top) << what;
     EXPECT_EQ(ds_car_filler_x.get(), s + l.filler_x) << what;

@@ -109,6 +109,12 @@ void scene(uint16_t word, uint16_t picture) {
   status_label(ds_garage_label.get());
 }
 
+// The current scene's picture again, without a car.
+void scene_again() {
+  const uint16_t word = ds_scene.get();
+  scene(word, word == 3 ? PIC_GAS_STATION : word == 1 ? PIC_GARAGE : PIC_DRIVE_IN);
+}
+
 int16_t scene_row() {
   switch (ds_scene.get()) {
     case 2:
@@ -150,16 +156,14 @@ int car_debug_main() {
     ds_car_figure.set(figure ? DEBUG_DRIVER : 0);
     car_draw(mode, int16_t(d.model), options, int16_t(d.sticker), figure, scene_row(), strip, entry(tyre_class));
   };
-  // The pointer is off both pages while a car is drawn, as the garage keeps it.
+  // Keys drive it all: the pointer stays off both pages.
   cursor_ctl(CURSOR_HIDE_COPY);
   paint(d.paint);
   scene(1, PIC_GARAGE);
   draw(CAR_ARRIVE_BAND, 0, 0);
 
   for (;;) {
-    cursor_ctl(CURSOR_SHOW_COPY);
     const uint8_t key = kbd_wait_key();
-    cursor_ctl(CURSOR_HIDE_COPY);
     const int16_t figure = ds_scene.get() == 2 || ds_scene.get() == 6;
     const int16_t strip = ds_scene.get() == 3;
     switch (key) {
@@ -177,15 +181,19 @@ int car_debug_main() {
         draw(CAR_LEAVE, figure, strip);
         break;
       case 'A':
+        scene_again();
         draw(CAR_ARRIVE_BAND, figure, strip);
         break;
       case '3':
+        scene_again();
         draw(CAR_STILL, figure, strip);
         break;
       case '7':
+        scene_again();
         draw(CAR_STILL_BACKDROP, figure, strip);
         break;
       case '8':
+        scene_again();
         draw(CAR_STILL_OVER, figure, strip);
         break;
       case 'D':
