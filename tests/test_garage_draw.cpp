@@ -406,3 +406,24 @@ TEST_F(CarDraw, TheCarhopComesAndGoes) {
   EXPECT_EQ(page_pixels(ds_shown_page.get()), clean);
   EXPECT_EQ(page_pixels(ds_draw_page.get()), clean);
 }
+
+TEST_F(CarDraw, AtTheGasStationTheIslandStaysInFront) {
+  scene(3, kxgen::PIC_GAS_STATION);
+  const kxgen::Body body = kxgen::Body::sedan;
+  car_draw(CAR_ARRIVE_BAND, model_of(body), 0, 0, 0, kxgen::GAS_CAR_ROW, 1, tyre_entry(0));
+  const kxgen::Picture strip = kxgen::gas_strip_art();
+  const int16_t x = car_left_x(kxgen::body_layout(body).width), top = top_of(body, kxgen::GAS_CAR_ROW);
+  const int strip_top = kxgen::GAS_CAR_ROW - strip.height + 1;
+  int over_car = 0, bad = 0;
+  for (int r = 0; r < strip.height; ++r)
+    for (int c = x; c < x + kxgen::body_layout(body).width; ++c) {
+      const int y = strip_top + r;
+      if (strip.at(c, r) == 0 || y < top) continue;
+      ++over_car;
+      bad += pixel(ds_shown_page.get(), c, y) != strip.at(c, r);
+    }
+  EXPECT_GT(over_car, 50);
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(ds_anim_car_x.get(), x);
+  EXPECT_NE(ds_pump_overlay1.get(), 0u);
+}

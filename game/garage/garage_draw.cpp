@@ -269,17 +269,21 @@ void keep_rect() {
   ds_view_bitmap.set(ds_anim_frame.get());
 }
 
-// The gas station after an arrival: the filler flap open at the filler
-// point, the pump overlays over the car.
-void filler_open() {
-  const farptr draw = ds_draw_page.get();
-  const int16_t x = ds_car_filler_x.get(), y = ds_car_filler_y.get();
-  const farptr flap = pic_get(PIC_FILLER_OPEN, ARENA_HIGH_STACK);
-  const int16_t w = width_of(flap), h = height_of(flap);
-  bitmap_blit_masked_shift(flap, draw, gfx_rect(byte_width(flap), h, 0, 0, x, y), 0);
-  arena_pop(1);
-  page_copy_rect(draw, ds_shown_page.get(), x, y, int16_t(x + w - 1), int16_t(y + h - 1));
+// The gas station after an arrival: the filler flap opened in the car's
+// image (the last frame, standing at x, top) for the pump overlays, then
+// closed again.
+void filler_open(int16_t x, int16_t top) {
+  const farptr image = ds_anim_frame.get();
+  if (fp_null(image)) return;
+  const int16_t fx = int16_t(ds_car_filler_x.get() - x), fy = int16_t(ds_car_filler_y.get() - top);
+  // The 16 x 7 area in whole bytes, wherever in its byte it starts.
+  const int16_t col = int16_t(fx & ~7), w = 24, h = 7;
+  const farptr saved = arena_bitmap_alloc(uint16_t(w), uint16_t(h), BITMAP_MASKED, ARENA_HIGH_STACK);
+  drv_blit(image, saved, gfx_rect(w, h, col, fy, 0, 0), 3);
+  pic_draw_masked(image, PIC_FILLER_OPEN, fx, fy, 1);
   pump_overlay();
+  drv_blit(saved, image, gfx_rect(w, h, 0, 0, col, fy), 3);
+  arena_pop(1);
 }
 
 }  // namespace
@@ -460,7 +464,7 @@ void drive(int16_t mode, const Car& car, int16_t strip) {
     arrival_rest(e);
     car_anim_run(1);
     keep_rect();
-    if (ds_scene.get() == 3) filler_open();
+    if (ds_scene.get() == 3) filler_open(car.x, car.top);
     if (pass_by) {
       ds_pass_by.set(2);
       leave_right(car, background, scene, overlay);
