@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "machine/mem.h"
+#include "machine/memory.h"
 #include "video/anim_rect.h"
 
 // car_draw's modes: 1 and 4 arrive from the left (4 also keeps the band),
@@ -35,6 +36,15 @@ inline constexpr uint16_t PIC_END_PIECE = 1181, PIC_PUMP_STRIP = 1096, PIC_PUMP_
 inline constexpr int16_t CAR_COPIES = 4, PANEL_W = 64, PANEL_H = 25;
 inline constexpr int16_t CARHOP_X = 200, CARHOP_Y = 68, CARHOP_W = 48, CARHOP_H = 41, CARHOP_ROW = 108;
 inline constexpr int16_t MECHANIC_X = 136, MECHANIC_RISE = 33, WHEEL_STRIP = 20;
+
+// A bitmap's width and height, its width in whole bytes as pixels (what a
+// byte-aligned blit copies), its data.
+inline int16_t bm_width(farptr b) { return int16_t(far_rw(b, BM_WIDTH)); }
+inline int16_t bm_height(farptr b) { return int16_t(far_rw(b, BM_HEIGHT)); }
+inline int16_t bm_byte_width(farptr b) { return int16_t(far_rw(b, BM_ROW_BYTES) * 8); }
+inline farptr bm_data(farptr b) { return far_rd(b, BM_DATA); }
+// A new header (on the arena, of that kind) over `rows` rows of a screen page from `data`.
+farptr screen_rows_header(farptr data, uint16_t rows, uint16_t kind);
 
 // Option bits of a car as the drawing takes them: 1, 2, 4 the body options
 // of the appearance word, 8 an engine whose type has class 2.
