@@ -66,26 +66,38 @@ int blown_engine_type() {
   return -1;
 }
 
-// The debug start's car, taken from the pool with the fields the drawing
-// reads: model, class, paint, the appearance word, tyres of the tyre class
-// and an engine (blown for option 8). It stands in for car_new (the cars'
-// module) and is replaced by it when that module arrives.
-uint16_t debug_car_make(const DebugCar& d, int tyre_class) {
-  const int blown = (d.options & 8) ? blown_engine_type() : 0;
-  if (blown < 0) bad("option 8 needs a blown engine, and the game's data has no engine type of class 2");
+// Stands in for car_new (the cars' module) until that arrives, with its
+// arguments and result: a new record of the model (value, class, fuel) with
+// an engine and tyres of their first types, the current car. Swap it for the
+// real car_new then.
+uint16_t car_new_stand_in(uint16_t model, uint16_t value, uint16_t /*car*/) {
   const uint16_t car = car_alloc(), tyres = part_alloc(), engine = part_alloc();
   if (car == 0 || tyres == 0 || engine == 0) bad("no free car or part record");
   const CarRec c{car};
-  c.model().set(uint16_t(d.model));
-  c.paint().set(uint8_t(d.paint));
-  c.car_class().set(ds_models[uint32_t(d.model)].model_class().get());
-  c.fitting().set(1);
+  c.model().set(model);
+  c.value().set(value);
   c.fuel().set(40);
-  c.appearance().set(uint16_t(d.sticker << 8 | (d.options & 1) << 15 | (d.options & 2) << 13 | (d.options & 4) << 11));
-  PartRec{tyres}.type().set(uint16_t(TYRE_TYPE_FIRST + tyre_class));
-  PartRec{engine}.type().set(uint16_t(blown));
+  c.car_class().set(ds_models[model].model_class().get());
+  c.fitting().set(1);
+  PartRec{tyres}.type().set(TYRE_TYPE_FIRST);
+  PartRec{engine}.type().set(0);
   c.tyres().set(tyres);
   c.engine().set(engine);
+  if (ds_current_car.get() == 0) ds_current_car.set(car);
+  return car;
+}
+
+// The debug start's car: a new car of the model with the paint, the sticker,
+// the body options (a blown engine for option 8) and tyres of a class.
+uint16_t debug_car_make(const DebugCar& d, int tyre_class) {
+  const int blown = (d.options & 8) ? blown_engine_type() : 0;
+  if (blown < 0) bad("option 8 needs a blown engine, and the game's data has no engine type of class 2");
+  const uint16_t car = car_new_stand_in(uint16_t(d.model), 0, 0);
+  const CarRec c{car};
+  c.paint().set(uint8_t(d.paint));
+  c.appearance().set(uint16_t(d.sticker << 8 | (d.options & 1) << 15 | (d.options & 2) << 13 | (d.options & 4) << 11));
+  PartRec{c.tyres().get()}.type().set(uint16_t(TYRE_TYPE_FIRST + tyre_class));
+  if (d.options & 8) PartRec{c.engine().get()}.type().set(uint16_t(blown));
   ds_current_car.set(car);
   return car;
 }
