@@ -427,3 +427,44 @@ TEST_F(CarDraw, AtTheGasStationTheIslandStaysInFront) {
   EXPECT_EQ(ds_anim_car_x.get(), x);
   EXPECT_NE(ds_pump_overlay1.get(), 0u);
 }
+
+TEST_F(CarDraw, TheSceneSetupStartsTheRecordOver) {
+  // Each setup starts at the fixed frame slots, step list and page records,
+  // wherever the last animation left them.
+  ds_car_anim.slot().set(0x1234);
+  ds_car_anim.step().set(0x2222);
+  ds_car_anim.page().set(0x3333);
+  const farptr frame = new_bitmap(16, 10, true);
+  EXPECT_EQ(sprite_scene_setup(5, 20, &frame, 0, 1, 0, 0, 0, 0), ds_car_anim.off);
+  EXPECT_EQ(ds_car_anim.slot().get(), ds_anim_frame_slots.off);
+  EXPECT_EQ(ds_car_anim.step().get(), ds_anim_steps.off);
+  EXPECT_EQ(ds_anim_steps[0].count().get(), -1);
+  EXPECT_EQ(ds_car_anim.page().get(), ds_anim_pages[0].off);
+  EXPECT_EQ(ds_car_anim.y().get(), 11);
+}
+
+TEST_F(CarDraw, APanelReachingPastTheBodyKeepsNothingOfAnEarlierCar) {
+  const kxgen::Body body = kxgen::Body::coupe;
+  const int16_t model = model_of(body);
+  const int w = kxgen::body_layout(body).width;
+  const farptr panel = new_bitmap(PANEL_W, PANEL_H, true);
+  fill_pattern(panel, 5);
+  ds_arena_car_cache.set(panel);
+  ds_car_layout.set(uint32_t(12 * model + 10), uint8_t((w - 24) & ~7));  // the panel's x: 40 columns past the car
+  farptr out[1] = {};
+  car_compose(out, model, 0, 0, 0, 0, 1, 1);
+  const int inside = far_rw(out[0], BM_ROW_BYTES) * 8 - ((w - 24) & ~7);
+  int stale = 0;
+  for (int r = 0; r < PANEL_H; ++r)
+    for (int c = inside; c < PANEL_W; ++c) stale += !transparent(panel, c, r);
+  EXPECT_EQ(stale, 0);
+}
+
+TEST_F(CarDraw, ABandThatWouldStartAboveTheScreenStartsAtRowZero) {
+  const kxgen::Body body = kxgen::Body::coupe;
+  const int16_t y = int16_t(kxgen::body_layout(body).height + 5);
+  car_draw(CAR_ARRIVE_BAND, model_of(body), 0, 0, 0, y, 0, tyre_entry(0));
+  EXPECT_EQ(far_rw(ds_car_band.get(), BM_HEIGHT), y + 1);
+  EXPECT_EQ(far_rd(ds_car_band.get(), BM_DATA), far_rd(ds_page2.get(), BM_DATA));
+  EXPECT_EQ(ds_anim_car_x.get(), car_left_x(kxgen::body_layout(body).width));
+}

@@ -82,10 +82,11 @@ void anim_phase_set(uint16_t record, int16_t index, int16_t count, int8_t dx, in
 uint16_t sprite_scene_setup(int16_t x, int16_t y, const farptr* frames, uint16_t bottom_base, int16_t count,
                             farptr background, farptr scene, uint16_t overlay1, uint16_t overlay2);
 // The band a car at bottom row y, h rows high, crosses: the clean background
-// header over page 2's rows (latch-copied from the drawing page when `fresh`),
-// the scene as a masked memory copy of its columns start .. start + width,
-// with picture 1096 in front (and an overlay rectangle over it) when `strip`
-// is set. Returns the scene; *background gets the background's header.
+// header over page 2's rows (saved there from the drawing page before the car
+// stood in it), the scene as a masked memory copy of its columns start ..
+// start + width and the frames' extra byte, with picture 1096 in front (and an
+// overlay rectangle over it) when `strip` is set. Returns the scene;
+// *background gets the background's header.
 farptr car_strip_setup(int16_t y, int16_t h, int16_t start, int16_t width, int16_t strip, farptr* background);
 
 // The tyre change on the current car standing at DS:0x8B7C: old and new are
