@@ -21,6 +21,7 @@
 #include "gen/sample_parts.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
+#include "pc/input.h"
 #include "pc/timer.h"
 #include "platform/host.h"
 #include "sound/sound.h"
@@ -88,6 +89,23 @@ int band_differences(farptr page, const std::vector<uint8_t>& clean, int top, in
       bad += pixel(page, c, y) != want;
     }
   return bad;
+}
+
+// Whether the tune played at any pump of the host: the music on and its
+// voice owning the speaker (a looping noise plays on the effect voice).
+bool music_heard = false;
+void listen_for_music() {
+  input_script_step();
+  if (ds_music_on.get() != 0 && ds_speaker_owner.get() == OWNER_MUSIC) music_heard = true;
+}
+
+// Whether the engine's sound followed a driven car at any pump: the race
+// timer installed, the car's engine word and the hold on.
+bool engine_heard = false;
+void listen_for_engine() {
+  input_script_step();
+  if (host_tick_handler() == &race_isr && ds_car_anim_engine.get() != 0 && ds_race_hold.get() != 0)
+    engine_heard = true;
 }
 
 int enters = 0, leaves = 0;
@@ -256,12 +274,16 @@ TEST_F(CarDraw, EveryModeLeavesTheTimerPagesAndWords) {
       ds_car_last_rect.set(0, 77);
       ds_anim_car_x.set(77);
     }
+    engine_heard = false;
+    host_set_script_step(listen_for_engine);
     car_draw(st.mode, model, 0, 1, 0, 152, 0, tyre_entry(0));
+    host_set_script_step(input_script_step);
     const bool moving = st.mode == CAR_ARRIVE || st.mode == CAR_ARRIVE_BAND || st.mode == CAR_LEAVE ||
                         st.mode == CAR_LEAVE_LEFT;
     const std::string what = "mode " + std::to_string(st.mode) + (st.pass_by ? " passing by" : "");
     EXPECT_EQ(enters, moving ? 1 : 0) << what;
     EXPECT_EQ(leaves, moving ? 1 : 0) << what;
+    EXPECT_EQ(engine_heard, moving) << what;
     EXPECT_EQ(host_tick_handler(), &timer_isr) << what;
     EXPECT_EQ(ds_draw_page.get(), draw) << what;
     EXPECT_EQ(ds_shown_page.get(), shown) << what;
@@ -376,7 +398,12 @@ TEST_F(CarDraw, TheTyreChangeEndsWithTheNewWheelsWhereTheCarStood) {
   car_draw(CAR_ARRIVE_BAND, model, 0, 3, 0, 152, 0, tyre_entry(0));
   const int16_t panel_x = ds_car_panel_x.get(), panel_y = ds_car_panel_y.get();
   ds_two_pages.set(0);
+  ASSERT_NE(music, 0) << "the sample's start has the music on";
+  music_heard = false;
+  host_set_script_step(listen_for_music);
   tire_change_anim(tyre_entry(0), tyre_entry(2));
+  host_set_script_step(input_script_step);
+  EXPECT_FALSE(music_heard) << "the music is muted during the tyre change";
   EXPECT_EQ(ds_two_pages.get(), 0);
   EXPECT_EQ(ds_car_panel_x.get(), panel_x);
   EXPECT_EQ(ds_car_panel_y.get(), panel_y);
