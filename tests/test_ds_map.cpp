@@ -34,6 +34,9 @@ const std::set<std::pair<std::string, std::string>> kDeliberate = {
     {"ds_blinds_rows", "ds_pixel_masks"},
     // The music menu entries are UI records 116-133 from their text word.
     {"ds_ui_records", "ds_music_menu"},
+    // The seventh jail bar names no picture; the last three words of its
+    // rectangle are the first opening between the bars.
+    {"ds_jail_bars", "ds_scene6_spans"},
 };
 
 bool deliberate(const std::string& a, const std::string& b) {

@@ -22,12 +22,12 @@ struct Planned {
 };
 const std::vector<Planned> kPlan = {
     {0x70E4, 520, {}},
-    {0x7682, 0x7879 + 1 - 0x7682, {}},
+    {0x7682, 0x7879 + 1 - 0x7682, {"ds_car_layout", "ds_stickers"}},
     {0x7D16, 1, {"ds_first_on_sale"}},
     {0x7D68, 18, {}},
     {0x7D86, 260, {"ds_models"}},
     {0x7FF8, 396, {"ds_opponents"}},
-    {0x818C, 156, {}},
+    {0x818C, 156, {"ds_car_points"}},
     {0x8BAE, 18, {}},
     {0x8DD8, 284, {"ds_model_options"}},
 };

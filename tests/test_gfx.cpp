@@ -93,7 +93,8 @@ TEST_F(Video, GfxInitSetsUpPagesColoursAndPalette) {
   EXPECT_EQ(ds_line_colour.get(), one[3]);
   EXPECT_EQ(ds_frame_style.get(), one[4]);
   for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k) EXPECT_EQ(ds_rd(ds_anim_slots[k].off), 0xFFFFFFFFu) << "slot " << k;
-  EXPECT_EQ(ds_car_point4.get(), 0xFFFFFFFFu);
+  EXPECT_EQ(ds_car_point3_x.get(), -1);
+  EXPECT_EQ(ds_car_point3_y.get(), -1);
   const auto& normal = kxgen::sample_palettes().normal;
   for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(ega_get_palette_reg(i), pal_value(normal[i])) << i;
   EXPECT_EQ(ega_get_palette_reg(16), 0);

@@ -20,3 +20,6 @@ void race_register_hooks();
 // A start straight into one race or drive for testing (KX_DEBUG_RACE); returns
 // 0 at once when that variable is unset or empty.
 int race_debug_main();
+// A start straight into the garage with a car to watch and script its
+// drawing (KX_DEBUG_CAR); returns 0 at once when that variable is unset or empty.
+int car_debug_main();

@@ -9,4 +9,5 @@ void garage_register_hooks() {
   modules.anim_tick = anim_tick;
   modules.hotspot_at = hotspot_at;
   modules.fatal_message = fatal_message;
+  pending.car_debug_main = car_debug_main;
 }

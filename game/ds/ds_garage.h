@@ -79,7 +79,71 @@ inline constexpr DsArray<int16_t, 5> ds_upper_count{0x5126};
 inline constexpr DsArray<uint16_t, 1 + PART_RECORDS> ds_list_model{0x49E0};
 
 // ---- Car drawing ----------------------------------------------------------------
-inline constexpr DsVar<uint32_t> ds_car_point4{0x8266};  // a pair of words of the car drawing
+// The car just drawn: its body's points and sticker panel in screen
+// coordinates (filled from the body's tables, then moved by the car's place).
+inline constexpr DsVar<int16_t> ds_car_point3_x{0x8266};  // converted only while above 0
+inline constexpr DsVar<int16_t> ds_car_point3_y{0x8268};
+inline constexpr DsVar<int16_t> ds_car_point2_x{0x826A};
+inline constexpr DsVar<int16_t> ds_car_point2_y{0x826C};
+inline constexpr DsVar<uint16_t> ds_car_point2_set{0x8264};  // 1: both coordinates of point 2 nonzero
+inline constexpr DsVar<int16_t> ds_car_filler_x{0x826E};
+inline constexpr DsVar<int16_t> ds_car_filler_y{0x8270};
+inline constexpr DsVar<int16_t> ds_car_panel_x{0x8272};  // a multiple of 8
+inline constexpr DsVar<int16_t> ds_car_panel_y{0x8274};
+inline constexpr DsVar<uint16_t> ds_car_panel_shift{0x8276};  // the panel's x modulo 8
+inline constexpr DsVar<uint16_t> ds_car_figure{0x8280};       // picture of the driver figure
+inline constexpr DsArray<int16_t, 4> ds_car_last_rect{0x6CBC};  // x0, y0, x1, y1 as the last drawing left it
+// 1: an arriving car drives off again at once; 2 while it does; 0 after car_draw.
+inline constexpr DsVar<uint16_t> ds_pass_by{0x5A24};
+// Bitmaps the drawing keeps on the work arena's permanent low area: the pump
+// overlays of the gas station, the carhop's standing area, the band header.
+inline constexpr DsVar<farptr> ds_pump_overlay1{0x028C};
+inline constexpr DsVar<farptr> ds_pump_overlay2{0x0290};
+inline constexpr DsVar<farptr> ds_carhop_area{0x6CCC};
+inline constexpr DsVar<farptr> ds_car_band{0x5A0A};
+inline constexpr DsVar<uint16_t> ds_band_start{0x5A20};  // the band's columns the car crosses
+inline constexpr DsVar<uint16_t> ds_band_width{0x5A22};
+
+// Read-only tables: the body layout (12 bytes a model), the body points (6
+// bytes a model), the stickers (6 bytes each, 1..8), the tyre entries (four
+// wheel pictures a class), the paint pairs (palette entries 6 and 7).
+inline constexpr DsArray<uint8_t, 26 * 12> ds_car_layout{0x7682};
+inline constexpr DsArray<uint8_t, 26 * 6> ds_car_points{0x818C};
+struct StickerRec : DsRecord<6> {
+  using DsRecord::DsRecord;
+  constexpr DsVar<uint16_t> picture() const { return field<uint16_t>(0); }
+  constexpr DsVar<uint8_t> x() const { return field<uint8_t>(2); }
+  constexpr DsVar<uint8_t> y() const { return field<uint8_t>(4); }
+};
+inline constexpr int STICKER_COUNT = 8;
+inline constexpr DsTable<StickerRec, STICKER_COUNT + 1> ds_stickers{0x7844};  // record 0 is no sticker
+inline constexpr int TYRE_CLASS_COUNT = 3;
+inline constexpr DsArray<uint16_t, TYRE_CLASS_COUNT * 4> ds_tyre_entries{0x5030};
+inline constexpr DsArray<uint8_t, 12> ds_paint_pairs{0x50C2};
+// Per scene 0..6: the band a moving car crosses, rows hidden at the bottom,
+// the backdrop colour (low byte).
+inline constexpr int SCENE_COUNT = 7;
+inline constexpr DsArray<int16_t, SCENE_COUNT> ds_scene_band{0x0298};
+inline constexpr DsArray<int16_t, SCENE_COUNT> ds_scene_hidden{0x02A6};
+inline constexpr DsArray<uint16_t, SCENE_COUNT> ds_scene_backdrop{0x02C2};
+
+// The carhop: per direction the sheet's picture, columns and frames; the
+// frame of each step of her walk; the two step lists (16 bytes each).
+inline constexpr DsArray<uint16_t, 6> ds_carhop_sheets{0x5A26};
+inline constexpr int CARHOP_WALK_STEPS = 84;
+inline constexpr DsArray<uint8_t, CARHOP_WALK_STEPS> ds_carhop_frames{0x5A32};
+inline constexpr DsArray<uint8_t, 32> ds_carhop_steps{0x5A86};
+// The mechanic of the tyre change: standing, crank up, crank down.
+inline constexpr DsArray<uint16_t, 3> ds_mechanic_pictures{0x5AAA};
+// The jail's bars: a picture (0 draws nothing) and a blit rectangle each.
+struct JailBarRec : DsRecord<14> {
+  using DsRecord::DsRecord;
+  constexpr DsVar<uint16_t> picture() const { return field<uint16_t>(0); }
+  constexpr DsArray<int16_t, 6> rect() const { return block<int16_t, 6>(2); }
+};
+inline constexpr int JAIL_BAR_COUNT = 7;
+inline constexpr DsTable<JailBarRec, JAIL_BAR_COUNT> ds_jail_bars{0x533E};
+
 
 // ---- Car models ---------------------------------------------------------------------
 // A car model (10 bytes): 25 on sale and the police car (model 25).

@@ -118,6 +118,17 @@ struct AnimStep : DsRecord<4> {
   constexpr DsVar<int8_t> dy() const { return field<int8_t>(3); }
 };
 
+// The garage's car animations: the record, and in one fixed block at the top
+// of DGROUP its frame slots (12 bytes each: the frame, the bottom record,
+// three next slots), its two page records, two overlay rectangles and the
+// step list.
+inline constexpr SpriteAnim ds_car_anim{0x7D18};
+inline constexpr int ANIM_FRAME_SLOTS = 4, ANIM_SLOT_BYTES = 12, ANIM_STEPS = 8;
+inline constexpr DsBytes<ANIM_FRAME_SLOTS * ANIM_SLOT_BYTES> ds_anim_frame_slots{0xFC00};
+inline constexpr DsTable<PageRec, 2> ds_anim_pages{0xFC30};
+inline constexpr DsArray<int16_t, 8> ds_anim_overlays{0xFC50};
+inline constexpr DsTable<AnimStep, ANIM_STEPS> ds_anim_steps{0xFC60};
+
 // ---- Blits ----------------------------------------------------------------------
 inline constexpr DsVar<farptr> ds_last_picture{0x70A8};          // header of the last picture pic_blit_at drew
 inline constexpr DsVar<uint8_t> ds_composite_keep_mask{0x5AA6};  // set: compositing leaves the mask alone

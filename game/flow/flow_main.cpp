@@ -56,6 +56,7 @@ int16_t after_paper(int16_t before) {
 
 void game_main() {
   pending.race_debug_main();
+  pending.car_debug_main();
   ui_debug_main();
   game_loop();
   platform_exit();

@@ -29,8 +29,28 @@ void nop_u16(uint16_t) {}
 void nop_u16_u16(uint16_t, uint16_t) {}
 
 constexpr PendingModules kPending = {
-    none, game_over, nothing_loaded, nop, quit, nop_u16,  nop_s16,     nop, none_s16, nop, nop,
-    nop,  nop_u16,   nop_s16,        nop, nop,  nop_u16_u16, nop, nop, nop};
+    .race_debug_main = none,
+    .car_debug_main = none,
+    .garage_screen = game_over,
+    .load_game_screen = nothing_loaded,
+    .save_game_screen = nop,
+    .game_over_menu = quit,
+    .hall_of_fame_screen = nop_u16,
+    .classifieds = nop_s16,
+    .sell_spare_parts = nop,
+    .your_cars = none_s16,
+    .paint_job = nop,
+    .change_tires = nop,
+    .change_transmission = nop,
+    .engine_bay = nop_u16,
+    .customize = nop_s16,
+    .stickers = nop,
+    .car_info = nop,
+    .car_setup = nop_u16_u16,
+    .drive_to = nop,
+    .vez_drive_in = nop,
+    .gas_station = nop,
+};
 
 }  // namespace
 

@@ -37,6 +37,7 @@ extern Modules modules;
 // each does nothing and reports nothing there.
 struct PendingModules {
   int (*race_debug_main)();  // the start into a test race (KX_DEBUG_RACE)
+  int (*car_debug_main)();   // the start into the garage with a car (KX_DEBUG_CAR)
   int16_t (*garage_screen)(int16_t mode);
   int16_t (*load_game_screen)();
   void (*save_game_screen)();

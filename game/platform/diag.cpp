@@ -27,6 +27,7 @@ void diag_read_env() {
   d.audio_dump = text("KX_AUDIO_DUMP");
   d.image_dump = text("KX_IMAGE_DUMP");
   d.debug_race = text("KX_DEBUG_RACE");
+  d.debug_car = text("KX_DEBUG_CAR");
   d.debug_model = text("KX_DEBUG_MODEL", &d.debug_model_given);
   d.debug_opp = text("KX_DEBUG_OPP", &d.debug_opp_given);
   d.debug_ui = text("KX_DEBUG_UI");

@@ -16,6 +16,7 @@ struct Diagnostics {
   std::string audio_dump;      // KX_AUDIO_DUMP
   std::string image_dump;      // KX_IMAGE_DUMP
   std::string debug_race;      // KX_DEBUG_RACE
+  std::string debug_car;       // KX_DEBUG_CAR
   bool debug_model_given = false, debug_opp_given = false;
   std::string debug_model;  // KX_DEBUG_MODEL
   std::string debug_opp;    // KX_DEBUG_OPP

@@ -289,24 +289,10 @@ void ega_blinds(farptr dst, farptr src) {
   ega_map_mask(0x0F);
   ega_gc(8, 0xFF);
   ega_gc(5, 1);
-  // The host's tick count runs with the timer interrupt that counts DS:0x05F8,
-  // and keeps running when no handler is installed. Where no tick can run
-  // (inside a tick handler) three ticks at the BIOS rate end the wait instead.
-  const uint64_t longest = host_tick_offset_ns(3, 65536);
-  uint64_t since = host_ticks_run(), began = host_now_ns();
   for (int pass = 0; pass < 5; ++pass) {
     for (uint32_t o = ds_blinds_rows.get(pass); o < EGA_PAGE_BYTES; o += 5 * EGA_ROW_BYTES)
       vmovedata(fp_seg(src), uint16_t(fp_off(src) + o), fp_seg(dst), uint16_t(fp_off(dst) + o), EGA_ROW_BYTES);
-    for (;;) {
-      const uint64_t ticks = host_ticks_run();
-      const uint64_t now = host_now_ns();
-      if (ticks < since || ticks - since >= 3 || now - began >= longest) break;
-      host_pump();
-      // A pump that could neither run a tick nor wait for one: let time pass.
-      if (host_ticks_run() == ticks && host_now_ns() == now) host_sleep_ns(1'000'000);
-    }
-    since = host_ticks_run();
-    began = host_now_ns();
+    wait_timer_ticks(3);
   }
   ega_gc(5, 0);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "machine/memory.h"
 #include "video/blit.h"
@@ -121,7 +122,8 @@ void gfx_init(farptr page0, farptr page1) {
     ds_wb(uint16_t(ds_text_fg.off + i), ds_rb(uint16_t(ds_settings_block.get() + SCHEME_BYTES + i)));
   for (uint16_t k = 0; k < ANIM_SLOT_COUNT; ++k)
     ds_wd(ds_anim_slots[k].off, 0xFFFFFFFF);  // free, and the next command word
-  ds_car_point4.set(0xFFFFFFFF);
+  ds_car_point3_x.set(-1);
+  ds_car_point3_y.set(-1);
 
   drv_pal_normal();
   ds_cursor_state.set(1);
@@ -338,6 +340,18 @@ void far_memcpy(farptr src, farptr dst, uint16_t count) {
 
 void wait_vretraces(int16_t n) {
   for (int i = 0; i < n; ++i) vga_wait_retrace_edge();
+}
+
+void wait_timer_ticks(int16_t n) {
+  if (n <= 0) return;
+  const uint64_t since = host_ticks_run(), began = host_now_ns(), longest = host_tick_offset_ns(uint64_t(n), 65536);
+  for (;;) {
+    const uint64_t ticks = host_ticks_run(), now = host_now_ns();
+    if (ticks < since || ticks - since >= uint64_t(n) || now - began >= longest) return;
+    host_pump();
+    // A pump that could neither run a tick nor wait for one: let time pass.
+    if (host_ticks_run() == ticks && host_now_ns() == now) host_sleep_ns(1'000'000);
+  }
 }
 
 int16_t font_string_width(farptr text) {

@@ -30,6 +30,10 @@ void gfx_screen_mode(uint16_t mode);
 void far_memset(farptr p, uint8_t value, uint16_t count);
 void far_memcpy(farptr src, farptr dst, uint16_t count);
 void wait_vretraces(int16_t n);
+// Pumps the host until n timer ticks have run (the host's count, which runs
+// whichever handler is installed); inside a tick handler, where no tick can
+// run, n ticks at the BIOS rate end the wait instead.
+void wait_timer_ticks(int16_t n);
 int16_t font_string_width(farptr text);
 
 // A colour number as a palette register value: 8..15 get the intensity bit.

@@ -20,6 +20,7 @@ void sample_game(GameImage& img) {
   sample_flow(img);
   sample_models(img);
   sample_part_types(img);
+  sample_car_drawing(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }

@@ -93,6 +93,10 @@ struct SampleStock {
 };
 SampleStock sample_model_stock(int model);
 uint16_t sample_model_stock_word(int model);
+// The car drawing: the bodies' layout and points, the stickers, and the
+// executable's tables of tyres, paints, scenes, carhop, mechanic and jail.
+// Checks the art against them; runs after sample_models.
+void sample_car_drawing(GameImage& img);
 
 // The RAD_ERED block table, written once every area has registered its blocks.
 void sample_rad_ered_table(GameImage& img);
