@@ -2,9 +2,7 @@
 // driven by KX_KEYS on the virtual clock and checked on its screenshots.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,10 +47,7 @@ GameRun run_sample(const std::string& keys) {
                          {"KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(), "KX_SNAPSHOT_MS=1",
                           "KX_AUDIO_DUMP=" + wav, "KX_KEYS=" + keys});
   r.shots = load_shots(snaps.path());
-  std::ifstream f(wav, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
-  for (size_t i = 44; i + 1 < bytes.size(); i += 2)
-    r.sound.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+  r.sound = wav_samples(wav);
   return r;
 }
 

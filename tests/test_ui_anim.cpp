@@ -158,3 +158,24 @@ TEST_F(Ui, AnAnimationThatNeverWaitsStopsTheGame) {
       },
       testing::ExitedWithCode(3), "fatal: screen animation 3 ran 4096 commands without waiting");
 }
+
+TEST_F(Ui, TilingIntoTheViewSkipsAViewThatIsGone) {
+  // The car drawing lets the view go with the arena's stacks: command 13 then
+  // draws nowhere, not even through what lies at 0000:0000 (here a header of
+  // a bitmap in use).
+  const farptr other = new_bitmap(64, 40, false);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 64; ++x) set_pixel(other, x, y, 3);
+  for (uint16_t i = 0; i < BITMAP_HEADER; ++i) mem_wb(0, i, far_rb(other, i));
+  ds_view_bitmap.set(0);
+  ds_view_x.set(200);
+  ds_view_y.set(100);
+  ds_view_height.set(40);
+  commands(4, 20, {{0, 0, -1, 0}, {8, 0, 4, 0}, {10, 0, 16, 16}, {9, 2, 208, 104}, {13, 0, 0, 0}, {5, 0, 0, 0}});
+  anim_start(4);
+  EXPECT_EQ(anim_active(4), 0);
+  int changed = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 64; ++x) changed += pixel(other, x, y) != 3;
+  EXPECT_EQ(changed, 0);
+}

@@ -11,6 +11,7 @@
 #include "ds/ds_garage.h"
 #include "ds/ds_video.h"
 #include "flow/flow_state.h"
+#include "garage/garage_data.h"
 #include "garage/garage_draw.h"
 #include "machine/fatal.h"
 #include "pc/kbd.h"
@@ -66,26 +67,18 @@ int blown_engine_type() {
   return -1;
 }
 
-// The debug start's car, taken from the pool with the fields the drawing
-// reads: model, class, paint, the appearance word, tyres of the tyre class
-// and an engine (blown for option 8). It stands in for car_new (the cars'
-// module) and is replaced by it when that module arrives.
+// The debug start's car: a new car of the model with the paint, the sticker,
+// the body options (a blown engine for option 8) and tyres of a class.
 uint16_t debug_car_make(const DebugCar& d, int tyre_class) {
   const int blown = (d.options & 8) ? blown_engine_type() : 0;
   if (blown < 0) bad("option 8 needs a blown engine, and the game's data has no engine type of class 2");
-  const uint16_t car = car_alloc(), tyres = part_alloc(), engine = part_alloc();
-  if (car == 0 || tyres == 0 || engine == 0) bad("no free car or part record");
+  const uint16_t car = car_new(uint16_t(d.model), 0, 0);
+  if (car == 0) bad("no free car or part record");
   const CarRec c{car};
-  c.model().set(uint16_t(d.model));
   c.paint().set(uint8_t(d.paint));
-  c.car_class().set(ds_models[uint32_t(d.model)].model_class().get());
-  c.fitting().set(1);
-  c.fuel().set(40);
   c.appearance().set(uint16_t(d.sticker << 8 | (d.options & 1) << 15 | (d.options & 2) << 13 | (d.options & 4) << 11));
-  PartRec{tyres}.type().set(uint16_t(TYRE_TYPE_FIRST + tyre_class));
-  PartRec{engine}.type().set(uint16_t(blown));
-  c.tyres().set(tyres);
-  c.engine().set(engine);
+  PartRec{c.tyres().get()}.type().set(uint16_t(TYRE_TYPE_FIRST + tyre_class));
+  if (d.options & 8) PartRec{c.engine().get()}.type().set(uint16_t(blown));
   ds_current_car.set(car);
   return car;
 }
@@ -104,8 +97,15 @@ void scene(uint16_t word, uint16_t picture) {
   if (word == 6) jail_bars_draw();
   ds_two_pages.set(1);
   if (word == 1) pal_reg12_5(); else pal_reg12_13();
+  drv_pal_normal();
   page_copy_rect(ds_draw_page.get(), ds_shown_page.get(), 0, 0, 319, 199);
   status_label(ds_garage_label.get());
+}
+
+// The current scene's picture again, without a car.
+void scene_again() {
+  const uint16_t word = ds_scene.get();
+  scene(word, word == 3 ? PIC_GAS_STATION : word == 1 ? PIC_GARAGE : PIC_DRIVE_IN);
 }
 
 int16_t scene_row() {
@@ -149,9 +149,10 @@ int car_debug_main() {
     ds_car_figure.set(figure ? DEBUG_DRIVER : 0);
     car_draw(mode, int16_t(d.model), options, int16_t(d.sticker), figure, scene_row(), strip, entry(tyre_class));
   };
+  // Keys drive it all: the pointer stays off both pages.
+  cursor_ctl(CURSOR_HIDE_COPY);
   paint(d.paint);
   scene(1, PIC_GARAGE);
-  cursor_ctl(CURSOR_SHOW_COPY);
   draw(CAR_ARRIVE_BAND, 0, 0);
 
   for (;;) {
@@ -173,15 +174,19 @@ int car_debug_main() {
         draw(CAR_LEAVE, figure, strip);
         break;
       case 'A':
+        scene_again();
         draw(CAR_ARRIVE_BAND, figure, strip);
         break;
       case '3':
+        scene_again();
         draw(CAR_STILL, figure, strip);
         break;
       case '7':
+        scene_again();
         draw(CAR_STILL_BACKDROP, figure, strip);
         break;
       case '8':
+        scene_again();
         draw(CAR_STILL_OVER, figure, strip);
         break;
       case 'D':

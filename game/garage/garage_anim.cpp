@@ -22,21 +22,11 @@ constexpr uint16_t ROW_BYTES = 40;
 constexpr int16_t STEP_WAITS = 3;  // retraces a step of the tyre change
 constexpr int16_t JACK_STROKES = 4, HUB_WAITS = 20, WHEEL_WAITS = 12;
 
-farptr data_of(farptr header) { return far_rd(header, BM_DATA); }
-int16_t width_of(farptr b) { return int16_t(far_rw(b, BM_WIDTH)); }
-int16_t height_of(farptr b) { return int16_t(far_rw(b, BM_HEIGHT)); }
-int16_t byte_width(farptr b) { return int16_t(far_rw(b, BM_ROW_BYTES) * 8); }
 
 // Pops the work arena's high stack back to a depth taken before.
 void arena_pop_to(uint16_t index) {
   const uint16_t now = ds_arena_high_index.get();
   if (index > now) arena_pop(uint16_t(index - now));
-}
-
-farptr header_over(farptr data, uint16_t rows) {
-  const farptr h = arena_alloc(BITMAP_HEADER, ARENA_HIGH_STACK);
-  bitmap_init(h, data, 0, uint16_t(SCREEN_W), rows, KIND_SCREEN);
-  return h;
 }
 
 // A masked memory copy of the page's columns x .. x + w - 1, rows 0 .. rows - 1.
@@ -54,25 +44,19 @@ void fill(farptr page, int16_t x, int16_t y, int16_t w, int16_t h, uint8_t colou
   ds_fill_colour.set(keep);
 }
 
-void put_rect(DsArray<int16_t, 4> at, const AnimRect& r) {
-  at.set(0, r.x0);
-  at.set(1, r.y0);
-  at.set(2, r.x1);
-  at.set(3, r.y1);
-}
 
 // One vertical sprite animation of the tyre change: a frame standing at
 // (x, top) on both pages moves `steps` rows by dy (0: drawn once) over the
 // garage behind it, on the pages cut at the status line.
 void tc_move(const TyreChange& t, farptr frame, farptr clean, farptr scene, int16_t x, int16_t top, int16_t steps,
              int16_t dy) {
-  const int16_t h = height_of(frame);
+  const int16_t h = bm_height(frame);
   sprite_scene_setup(x, int16_t(top + h - 1), &frame, 0, 1, clean, scene, 0, 0);
   const AnimRect at = top >= ANIM_ROWS ? ANIM_RECT_EMPTY
-                                       : rect_clip_make(byte_width(frame), h, x, top, SCREEN_W, ANIM_ROWS);
+                                       : rect_clip_make(bm_byte_width(frame), h, x, top, SCREEN_W, ANIM_ROWS);
   for (uint32_t i = 0; i < 2; ++i) {
     ds_anim_pages[i].header().set(t.pages[i]);
-    put_rect(ds_anim_pages[i].rect(), at);
+    rect_store(ds_anim_pages[i].rect(), at);
   }
   anim_phase_set(ds_car_anim.off, 0, int16_t(steps + 1), 0, int8_t(dy));
   car_anim_run(STEP_WAITS);
@@ -104,7 +88,7 @@ void tc_wheel_swap(TyreChange& t, int16_t k) {
   // Off: the body without its wheel there, the hub behind.
   drv_blit(t.bare_car, t.image, gfx_rect(w, t.h, c0, 0, c0, 0), 3);
   const farptr hub = pic_get(PIC_WHEEL_HUB, ARENA_HIGH_STACK);
-  bitmap_composite_behind(hub, t.image, wx, int16_t(t.h - height_of(hub)));
+  bitmap_composite_behind(hub, t.image, wx, int16_t(t.h - bm_height(hub)));
   arena_pop(1);
   tc_wheel_strip(t, k);
   wait_vretraces(HUB_WAITS);
@@ -159,9 +143,9 @@ void tire_change_anim(uint16_t old_entry, uint16_t new_entry) {
   t.bare_car = f[0];
   car_compose(f, model, options, sticker, 0, new_entry, 1, 1);
   t.new_car = f[0];
-  t.w = byte_width(t.old_car);
-  t.h = height_of(t.old_car);
-  t.image = arena_bitmap_alloc(uint16_t(width_of(t.old_car)), uint16_t(t.h), 1, ARENA_HIGH_STACK);
+  t.w = bm_byte_width(t.old_car);
+  t.h = bm_height(t.old_car);
+  t.image = arena_bitmap_alloc(uint16_t(bm_width(t.old_car)), uint16_t(t.h), 1, ARENA_HIGH_STACK);
   drv_blit(t.old_car, t.image, gfx_rect(t.w, t.h, 0, 0, 0, 0), 3);
 
   // The clean garage in page 3, with the mechanic's pit open.
@@ -181,14 +165,14 @@ void tire_change_anim(uint16_t old_entry, uint16_t new_entry) {
     far_ww(t.pages[i], BM_HEIGHT, uint16_t(ANIM_ROWS));
   }
   t.car_scene = band_copy(page3, t.x, t.w, ANIM_ROWS);
-  t.car_clean = header_over(fp_add(data_of(page3), uint32_t(t.x >> 3)), ANIM_ROWS);
+  t.car_clean = screen_rows_header(fp_add(bm_data(page3), uint32_t(t.x >> 3)), ANIM_ROWS, ARENA_HIGH_STACK);
   for (int i = 0; i < 3; ++i) {
     const uint16_t pic = ds_mechanic_pictures.get(uint32_t(i));
     t.mechanic[i] = pic ? pic_get(pic, ARENA_HIGH_STACK) : 0;
   }
-  const int16_t mech_w = fp_null(t.mechanic[0]) ? 24 : byte_width(t.mechanic[0]);
+  const int16_t mech_w = fp_null(t.mechanic[0]) ? 24 : bm_byte_width(t.mechanic[0]);
   t.mech_scene = band_copy(page3, MECHANIC_X, mech_w, ANIM_ROWS);
-  t.mech_clean = header_over(fp_add(data_of(page3), uint32_t(MECHANIC_X >> 3)), ANIM_ROWS);
+  t.mech_clean = screen_rows_header(fp_add(bm_data(page3), uint32_t(MECHANIC_X >> 3)), ANIM_ROWS, ARENA_HIGH_STACK);
 
   // The mechanic rises out of the pit, jacks the car up, swaps the wheels,
   // lets it down and goes down again.
@@ -237,7 +221,7 @@ void carhop_anim(int16_t direction, int16_t /*flag*/) {
   cursor_ctl(CURSOR_HIDE);
 
   const farptr sheet = pic_get(picture, ARENA_HIGH_STACK);
-  const int16_t fw = int16_t(width_of(sheet) / columns), fh = int16_t(height_of(sheet) / 2);
+  const int16_t fw = int16_t(bm_width(sheet) / columns), fh = int16_t(bm_height(sheet) / 2);
   const int16_t top = int16_t(CARHOP_ROW - fh + 1);
   // Her frames cut from the sheet: a row of them, and the second at half its height.
   farptr cut[16] = {};
@@ -250,7 +234,7 @@ void carhop_anim(int16_t direction, int16_t /*flag*/) {
 
   // The band under her path, clean, in page 3: leaving, without her at her place.
   const farptr page3 = ds_page3.get(), draw = ds_draw_page.get();
-  ega_latch_copy(data_of(draw), data_of(page3), int16_t(ROW_BYTES), int16_t(CARHOP_ROW - CARHOP_Y + 1), 0, CARHOP_Y,
+  ega_latch_copy(bm_data(draw), bm_data(page3), int16_t(ROW_BYTES), int16_t(CARHOP_ROW - CARHOP_Y + 1), 0, CARHOP_Y,
                  int16_t(ROW_BYTES));
   // Arriving, her place is clean: kept for when she leaves.
   if (d == 0) {
@@ -260,14 +244,14 @@ void carhop_anim(int16_t direction, int16_t /*flag*/) {
   }
   const farptr area = ds_carhop_area.get();
   if (d == 1 && !fp_null(area)) drv_blit(area, page3, gfx_rect(CARHOP_W, CARHOP_H, 0, 0, CARHOP_X, CARHOP_Y), 1);
-  const farptr clean = header_over(fp_add(data_of(page3), uint32_t(top * ROW_BYTES)), uint16_t(fh));
+  const farptr clean = screen_rows_header(fp_add(bm_data(page3), uint32_t(top * ROW_BYTES)), uint16_t(fh), ARENA_HIGH_STACK);
   const farptr scene = band_copy(clean, 0, SCREEN_W, fh);
 
   const int16_t x0 = d ? CARHOP_X : -40;
   sprite_scene_setup(x0, CARHOP_ROW, &frame, 0, 1, clean, scene, 0, 0);
   if (d == 1) {
     const AnimRect at = rect_clip_make(int16_t(fw + 8), fh, x0, top, SCREEN_W, 200);
-    for (uint32_t i = 0; i < 2; ++i) put_rect(ds_anim_pages[i].rect(), at);
+    for (uint32_t i = 0; i < 2; ++i) rect_store(ds_anim_pages[i].rect(), at);
   }
   // Her step list, with an end mark behind the 16 bytes.
   for (uint32_t i = 0; i < 16; ++i) ds_wb(uint16_t(ds_anim_steps.off + i), ds_carhop_steps.get(16 * d + i));
@@ -301,12 +285,12 @@ void jail_bars_draw() {
 void walker_anim() {
   const farptr band = ds_car_band.get();
   if (fp_null(band)) return;
-  const farptr from = data_of(band), page2 = data_of(ds_page2.get());
-  const int16_t top = int16_t((fp_off(from) - fp_off(page2)) / ROW_BYTES), rows = height_of(band);
+  const farptr from = bm_data(band), page2 = bm_data(ds_page2.get());
+  const int16_t top = int16_t((fp_off(from) - fp_off(page2)) / ROW_BYTES), rows = bm_height(band);
   if (fp_seg(from) != fp_seg(page2) || top < 0 || top + rows > 200) return;
   cursor_ctl(CURSOR_HIDE);
   const farptr draw = ds_draw_page.get();
-  ega_latch_copy(page2, data_of(draw), int16_t(ROW_BYTES), rows, 0, top, int16_t(ROW_BYTES));
+  ega_latch_copy(page2, bm_data(draw), int16_t(ROW_BYTES), rows, 0, top, int16_t(ROW_BYTES));
   if (ds_scene.get() == 6) jail_bars_draw();
   page_copy_rect(draw, ds_shown_page.get(), 0, top, SCREEN_W - 1, int16_t(top + rows - 1));
   cursor_ctl(CURSOR_SHOW);

@@ -25,10 +25,6 @@ constexpr uint16_t PAGE_ROW_BYTES = 40;
 constexpr uint8_t BITMAP_MASKED = 1;
 
 uint8_t layout(int16_t model, int i) { return ds_car_layout.get(uint32_t(12 * model + i)); }
-int16_t width_of(farptr b) { return int16_t(far_rw(b, BM_WIDTH)); }
-int16_t height_of(farptr b) { return int16_t(far_rw(b, BM_HEIGHT)); }
-// The bitmap's width in whole bytes, as pixels: what a byte-aligned blit copies.
-int16_t byte_width(farptr b) { return int16_t(far_rw(b, BM_ROW_BYTES) * 8); }
 
 // Colour planes 0 and the mask (when there is one) all transparent.
 void bitmap_clear(farptr b) {
@@ -42,7 +38,7 @@ void bitmap_clear(farptr b) {
 void opaque_columns(farptr b, int16_t w, int16_t* first, int16_t* last) {
   const farptr mask = far_rd(b, BM_MASK);
   const uint16_t pitch = far_rw(b, BM_ROW_BYTES);
-  const int16_t h = height_of(b);
+  const int16_t h = bm_height(b);
   *first = 0, *last = int16_t(w - 1);
   auto opaque = [&](int x) {
     for (int r = 0; r < h; ++r)
@@ -82,7 +78,7 @@ int16_t roof_first_row() {
   const farptr b = ds_last_picture.get();
   if (fp_null(b)) return 0;
   const uint16_t pitch = far_rw(b, BM_ROW_BYTES), size = far_rw(b, BM_SIZE);
-  const int16_t h = height_of(b);
+  const int16_t h = bm_height(b);
   const farptr mask = far_rd(b, BM_MASK), data = far_rd(b, BM_DATA);
   for (int r = 0; r < h; ++r)
     for (uint16_t c = 0; c < pitch; ++c) {
@@ -126,7 +122,7 @@ void car_compose(farptr* out, int16_t model, uint16_t options, int16_t sticker, 
   bitmap_clear(car);
   {
     const farptr b = pic_get(body, ARENA_HIGH_STACK);
-    drv_blit(b, car, gfx_rect(byte_width(b), int16_t(h), 0, 0, 0, 0), 3);
+    drv_blit(b, car, gfx_rect(bm_byte_width(b), int16_t(h), 0, 0, 0, 0), 3);
     if (fp_null(far_rd(b, BM_MASK))) make_mask_plane(far_rd(car, BM_DATA), far_rd(car, BM_MASK), far_rw(car, BM_SIZE));
     arena_pop(1);
   }
@@ -159,7 +155,7 @@ void car_compose(farptr* out, int16_t model, uint16_t options, int16_t sticker, 
   const uint16_t driver = ds_car_figure.get();
   if (figure && have(driver)) {
     const farptr f = pic_get(driver, ARENA_HIGH_STACK);
-    bitmap_composite_behind(f, car, layout(model, 2), int16_t(layout(model, 3) + roof_row - height_of(f) + 1));
+    bitmap_composite_behind(f, car, layout(model, 2), int16_t(layout(model, 3) + roof_row - bm_height(f) + 1));
     arena_pop(1);
   }
   int16_t first = 0, last = 0;
@@ -171,7 +167,7 @@ void car_compose(farptr* out, int16_t model, uint16_t options, int16_t sticker, 
     for (int k = 0; k < copies; ++k) {
       if (!have(wheels.get(uint32_t(k)))) continue;
       const farptr wheel = pic_get(wheels.get(uint32_t(k)), ARENA_HIGH_STACK);
-      const int16_t wy = int16_t(h - height_of(wheel));
+      const int16_t wy = int16_t(h - bm_height(wheel));
       bitmap_composite_behind(wheel, out[k], int16_t(layout(model, 0) + 2 * k), wy);
       bitmap_composite_behind(wheel, out[k], int16_t(layout(model, 1) + 2 * k), wy);
       arena_pop(1);
@@ -179,7 +175,7 @@ void car_compose(farptr* out, int16_t model, uint16_t options, int16_t sticker, 
   }
   if (end_pieces) {
     const farptr end = pic_get(PIC_END_PIECE, ARENA_HIGH_STACK);
-    const int16_t ey = int16_t(h - height_of(end)), ew = width_of(end);
+    const int16_t ey = int16_t(h - bm_height(end)), ew = bm_width(end);
     for (int k = 0; k < copies; ++k) {
       bitmap_composite_behind(end, out[k], int16_t(first + 2 * k), ey);
       bitmap_composite_behind(end, out[k], int16_t(last - ew + 1 + 2 * k), ey);
@@ -202,17 +198,10 @@ void link_slots(int count, int dir) {
       FrameSlot{slot_at(i)}.next_slot(s).set(slot_at(((i + dir * (1 << s)) % count + count) % count));
 }
 
-void put_rect(DsArray<int16_t, 4> at, const AnimRect& r) {
-  at.set(0, r.x0);
-  at.set(1, r.y0);
-  at.set(2, r.x1);
-  at.set(3, r.y1);
-}
-AnimRect get_rect(DsArray<int16_t, 4> at) { return {at.get(0), at.get(1), at.get(2), at.get(3)}; }
 
 // The sprite stands on both pages at this rectangle.
 void pages_rect(const AnimRect& r) {
-  for (uint32_t i = 0; i < 2; ++i) put_rect(ds_anim_pages[i].rect(), r);
+  for (uint32_t i = 0; i < 2; ++i) rect_store(ds_anim_pages[i].rect(), r);
 }
 // The frame slot whose copy's shift matches x modulo 8.
 void start_slot(int16_t x, int count) {
@@ -240,20 +229,13 @@ void arrival_rest(int16_t e) {
   if (remainder > 0) anim_phase_set(ds_car_anim.off, int16_t(at), 1, int8_t(remainder), 0);
 }
 
-farptr screen_header(farptr data, uint16_t rows, uint16_t kind) {
-  const farptr h = arena_alloc(BITMAP_HEADER, kind);
-  bitmap_init(h, data, 0, uint16_t(SCREEN_W), rows, KIND_SCREEN);
-  return h;
-}
-farptr page_data(farptr header) { return far_rd(header, BM_DATA); }
-
 // The band of `rows` rows ending at row y copied from the drawing page into
 // page 2 (rows above the screen are left out); its first row.
 int16_t band_save(int16_t y, int16_t rows) {
   const int16_t top = std::max<int16_t>(int16_t(y - rows + 1), 0);
   const int16_t n = int16_t(std::min<int16_t>(y, PAGE_ROWS - 1) - top + 1);
   if (n > 0)
-    ega_latch_copy(page_data(ds_draw_page.get()), page_data(ds_page2.get()), int16_t(PAGE_ROW_BYTES), n, 0, top,
+    ega_latch_copy(bm_data(ds_draw_page.get()), bm_data(ds_page2.get()), int16_t(PAGE_ROW_BYTES), n, 0, top,
                    int16_t(PAGE_ROW_BYTES));
   return top;
 }
@@ -265,26 +247,36 @@ void race_hold(bool on) {
 
 // The last page's rectangle, kept for the next drawing.
 void keep_rect() {
-  put_rect(ds_car_last_rect, get_rect(PageRec{ds_car_anim.page().get()}.rect()));
+  rect_store(ds_car_last_rect, rect_load(PageRec{ds_car_anim.page().get()}.rect()));
   ds_view_bitmap.set(ds_anim_frame.get());
 }
 
-// The gas station after an arrival: the filler flap open at the filler
-// point, the pump overlays over the car.
-void filler_open() {
-  const farptr draw = ds_draw_page.get();
-  const int16_t x = ds_car_filler_x.get(), y = ds_car_filler_y.get();
-  const farptr flap = pic_get(PIC_FILLER_OPEN, ARENA_HIGH_STACK);
-  const int16_t w = width_of(flap), h = height_of(flap);
-  bitmap_blit_masked_shift(flap, draw, gfx_rect(byte_width(flap), h, 0, 0, x, y), 0);
-  arena_pop(1);
-  page_copy_rect(draw, ds_shown_page.get(), x, y, int16_t(x + w - 1), int16_t(y + h - 1));
+// The gas station after an arrival: the filler flap opened in the car's
+// image (the last frame, standing at x, top) for the pump overlays, then
+// closed again.
+void filler_open(int16_t x, int16_t top) {
+  const farptr image = ds_anim_frame.get();
+  if (fp_null(image)) return;
+  const int16_t fx = int16_t(ds_car_filler_x.get() - x), fy = int16_t(ds_car_filler_y.get() - top);
+  // The 16 x 7 area in whole bytes, wherever in its byte it starts.
+  const int16_t col = int16_t(fx & ~7), w = 24, h = 7;
+  const farptr saved = arena_bitmap_alloc(uint16_t(w), uint16_t(h), BITMAP_MASKED, ARENA_HIGH_STACK);
+  drv_blit(image, saved, gfx_rect(w, h, col, fy, 0, 0), 3);
+  pic_draw_masked(image, PIC_FILLER_OPEN, fx, fy, 1);
   pump_overlay();
+  drv_blit(saved, image, gfx_rect(w, h, 0, 0, col, fy), 3);
+  arena_pop(1);
 }
 
 }  // namespace
 
 void pump_overlay() {}
+
+farptr screen_rows_header(farptr data, uint16_t rows, uint16_t kind) {
+  const farptr h = arena_alloc(BITMAP_HEADER, kind);
+  bitmap_init(h, data, 0, uint16_t(SCREEN_W), rows, KIND_SCREEN);
+  return h;
+}
 
 int16_t car_left_x(int16_t w) { return int16_t(((SCREEN_W - w) / 2 + 4) & 0xFFF8); }
 
@@ -342,14 +334,14 @@ uint16_t sprite_scene_setup(int16_t x, int16_t y, const farptr* frames, uint16_t
   anim.overlay1().set(overlay1);
   anim.overlay2().set(overlay2);
   anim.x().set(x);
-  anim.y().set(int16_t(y - height_of(frames[0]) + 1));
+  anim.y().set(int16_t(y - bm_height(frames[0]) + 1));
   // The step list and the page records start over at their fixed places.
   anim.step().set(ds_anim_steps.off);
   AnimStep{ds_anim_steps.off}.count().set(-1);
   for (uint32_t i = 0; i < 2; ++i) {
     const PageRec page = ds_anim_pages[i];
     page.header().set(ds_page_ptrs.get(i));
-    put_rect(page.rect(), ANIM_RECT_EMPTY);
+    rect_store(page.rect(), ANIM_RECT_EMPTY);
     page.show().set(uint16_t(i));
     page.next().set(ds_anim_pages[1 - i].off);
   }
@@ -359,12 +351,13 @@ uint16_t sprite_scene_setup(int16_t x, int16_t y, const farptr* frames, uint16_t
 
 farptr car_strip_setup(int16_t y, int16_t h, int16_t start, int16_t width, int16_t strip, farptr* background) {
   const int16_t top = int16_t(y - h + 1), rows = int16_t(h - ds_hidden_rows.get());
-  const farptr bg = screen_header(fp_add(page_data(ds_page2.get()), uint32_t(top * PAGE_ROW_BYTES)),
+  const farptr bg = screen_rows_header(fp_add(bm_data(ds_page2.get()), uint32_t(top * PAGE_ROW_BYTES)),
                                   uint16_t(std::max<int16_t>(rows, 0)), ARENA_HIGH_STACK);
   const farptr scene = arena_bitmap_alloc(uint16_t(SCREEN_W), uint16_t(h), BITMAP_MASKED, ARENA_HIGH_STACK);
   bitmap_clear(scene);
   const int16_t c0 = int16_t(std::clamp<int16_t>(start, 0, SCREEN_W) & ~7);
-  const int16_t c1 = std::min<int16_t>(int16_t((start + width + 7) & ~7), SCREEN_W);
+  // The frames are a byte wider than the body: the copy reaches a byte further.
+  const int16_t c1 = std::min<int16_t>(int16_t(((start + width + 7) & ~7) + 8), SCREEN_W);
   if (c1 > c0 && rows > 0) drv_blit(bg, scene, gfx_rect(int16_t(c1 - c0), rows, c0, 0, c0, 0), 1);
   ds_band_start.set(uint16_t(start));
   ds_band_width.set(uint16_t(width));
@@ -372,10 +365,10 @@ farptr car_strip_setup(int16_t y, int16_t h, int16_t start, int16_t width, int16
     // The front strip (its bottom on the car's row) in front of the car: in
     // the scene, its mask opaque there, and the overlay over the whole band.
     const farptr front = pic_get(PIC_PUMP_STRIP, ARENA_HIGH_STACK);
-    const int16_t fh = height_of(front);
-    bitmap_blit_masked_shift(front, scene, gfx_rect(byte_width(front), fh, 0, 0, 0, int16_t(y - fh + 1 - top)), 1);
+    const int16_t fh = bm_height(front);
+    bitmap_blit_masked_shift(front, scene, gfx_rect(bm_byte_width(front), fh, 0, 0, 0, int16_t(y - fh + 1 - top)), 1);
     arena_pop(1);
-    put_rect(DsArray<int16_t, 4>{ds_anim_overlays.off}, {0, 0, int16_t(SCREEN_W - 1), int16_t(h - 1)});
+    rect_store(AnimRectWords{ds_anim_overlays.off}, {0, 0, int16_t(SCREEN_W - 1), int16_t(h - 1)});
   }
   *background = bg;
   return scene;
@@ -399,7 +392,7 @@ void draw_still(int16_t mode, const Car& car, uint8_t backdrop) {
   const farptr frame = car.frames[0], draw = ds_draw_page.get(), shown = ds_shown_page.get();
   const int16_t rows = int16_t(car.h - ds_hidden_rows.get());
   if (mode == CAR_STILL) {
-    drv_blit_masked(frame, draw, gfx_rect(byte_width(frame), rows, 0, 0, car.x, car.top), 1);
+    drv_blit_masked(frame, draw, gfx_rect(bm_byte_width(frame), rows, 0, 0, car.x, car.top), 1);
     page_copy_rect(draw, shown, 0, 0, SCREEN_W - 1, PAGE_ROWS - 1);
   } else {
     if (mode == CAR_STILL_BACKDROP) {
@@ -408,18 +401,18 @@ void draw_still(int16_t mode, const Car& car, uint8_t backdrop) {
       fill_rect(shown, car.x, car.top, car.w, rows);
       ds_fill_colour.set(fill);
     }
-    drv_blit_masked(frame, shown, gfx_rect(byte_width(frame), rows, 0, 0, car.x, car.top), 1);
+    drv_blit_masked(frame, shown, gfx_rect(bm_byte_width(frame), rows, 0, 0, car.x, car.top), 1);
     page_copy_rect(shown, draw, car.x, car.top, int16_t(car.x + car.w - 1), int16_t(car.top + rows - 1));
   }
   // Where a later drive or tyre change finds the car.
   ds_anim_car_x.set(uint16_t(car.x));
-  put_rect(ds_car_last_rect, rect_clip_make(byte_width(frame), rows, car.x, car.top, SCREEN_W, PAGE_ROWS));
+  rect_store(ds_car_last_rect, rect_clip_make(bm_byte_width(frame), rows, car.x, car.top, SCREEN_W, PAGE_ROWS));
 }
 
 // The car leaves to the right from x = S, standing on both pages.
 void leave_right(const Car& car, farptr background, farptr scene, uint16_t overlay) {
   sprite_scene_setup(car.x, car.y, car.frames, 0, CAR_COPIES, background, scene, overlay, 0);
-  pages_rect(get_rect(ds_car_last_rect));
+  pages_rect(rect_load(ds_car_last_rect));
   start_slot(car.x, CAR_COPIES);
   anim_phases(2, 2, 4, 8, int16_t(SCREEN_W - car.x), 10, 60);
   car_anim_run(1);
@@ -445,7 +438,7 @@ void drive(int16_t mode, const Car& car, int16_t strip) {
     const int16_t x = int16_t(ds_anim_car_x.get());
     sprite_scene_setup(x, car.y, car.frames, 0, CAR_COPIES, background, scene, overlay, 0);
     link_slots(CAR_COPIES, -1);  // the wheels turn backwards
-    pages_rect(get_rect(ds_car_last_rect));
+    pages_rect(rect_load(ds_car_last_rect));
     start_slot(x, CAR_COPIES);
     anim_phases(6, -2, -4, -4, int16_t(car.w + car.x), 40, 60);
     car_anim_run(1);
@@ -459,7 +452,7 @@ void drive(int16_t mode, const Car& car, int16_t strip) {
     arrival_rest(e);
     car_anim_run(1);
     keep_rect();
-    if (ds_scene.get() == 3) filler_open();
+    if (ds_scene.get() == 3) filler_open(car.x, car.top);
     if (pass_by) {
       ds_pass_by.set(2);
       leave_right(car, background, scene, overlay);
@@ -497,21 +490,24 @@ void car_draw(int16_t mode, int16_t model, uint16_t options, int16_t sticker, in
   if (mode == CAR_ARRIVE || mode == CAR_ARRIVE_BAND || mode == CAR_STILL) {
     const int16_t band_top = band_save(y, band);
     if (mode == CAR_ARRIVE_BAND) {
-      ds_car_band.set(screen_header(fp_add(page_data(ds_page2.get()), uint32_t(band_top * PAGE_ROW_BYTES)),
-                                    uint16_t(y - band_top + 1), ARENA_LOW));
+      // The low area keeps one of each of these bitmaps from one drawing to
+      // the next (arena_reset lets them go), so that arrivals do not use it up.
+      if (fp_null(ds_car_band.get())) ds_car_band.set(arena_alloc(BITMAP_HEADER, ARENA_LOW));
+      bitmap_init(ds_car_band.get(), fp_add(bm_data(ds_page2.get()), uint32_t(band_top * PAGE_ROW_BYTES)), 0,
+                  uint16_t(SCREEN_W), uint16_t(y - band_top + 1), KIND_SCREEN);
       ds_car_drawn.set(1);
     }
   }
   if (mode == CAR_ARRIVE_BAND) {
-    if (scene == 3) {
+    if (scene == 3 && fp_null(ds_pump_overlay1.get())) {
       uint16_t pw = 0, ph = 0;
       uint8_t pp = 0;
       pic_info(PIC_PUMP_OVERLAY, &pw, &ph, &pp);
       ds_pump_overlay1.set(arena_bitmap_alloc(pw, ph, BITMAP_MASKED, ARENA_LOW));
       ds_pump_overlay2.set(arena_bitmap_alloc(pw, ph, BITMAP_MASKED, ARENA_LOW));
     } else if (scene == 2 || scene == 6) {
-      const farptr area = arena_bitmap_alloc(CARHOP_W, CARHOP_H, 0, ARENA_LOW);
-      ds_carhop_area.set(screen_save_rect(CARHOP_X, CARHOP_Y, CARHOP_W, CARHOP_H, area));
+      if (fp_null(ds_carhop_area.get())) ds_carhop_area.set(arena_bitmap_alloc(CARHOP_W, CARHOP_H, 0, ARENA_LOW));
+      screen_save_rect(CARHOP_X, CARHOP_Y, CARHOP_W, CARHOP_H, ds_carhop_area.get());
     }
   }
   if (fp_null(ds_arena_car_cache.get()))

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "machine/mem.h"
+#include "machine/memory.h"
 #include "video/anim_rect.h"
 
 // car_draw's modes: 1 and 4 arrive from the left (4 also keeps the band),
@@ -35,6 +36,15 @@ inline constexpr uint16_t PIC_END_PIECE = 1181, PIC_PUMP_STRIP = 1096, PIC_PUMP_
 inline constexpr int16_t CAR_COPIES = 4, PANEL_W = 64, PANEL_H = 25;
 inline constexpr int16_t CARHOP_X = 200, CARHOP_Y = 68, CARHOP_W = 48, CARHOP_H = 41, CARHOP_ROW = 108;
 inline constexpr int16_t MECHANIC_X = 136, MECHANIC_RISE = 33, WHEEL_STRIP = 20;
+
+// A bitmap's width and height, its width in whole bytes as pixels (what a
+// byte-aligned blit copies), its data.
+inline int16_t bm_width(farptr b) { return int16_t(far_rw(b, BM_WIDTH)); }
+inline int16_t bm_height(farptr b) { return int16_t(far_rw(b, BM_HEIGHT)); }
+inline int16_t bm_byte_width(farptr b) { return int16_t(far_rw(b, BM_ROW_BYTES) * 8); }
+inline farptr bm_data(farptr b) { return far_rd(b, BM_DATA); }
+// A new header (on the arena, of that kind) over `rows` rows of a screen page from `data`.
+farptr screen_rows_header(farptr data, uint16_t rows, uint16_t kind);
 
 // Option bits of a car as the drawing takes them: 1, 2, 4 the body options
 // of the appearance word, 8 an engine whose type has class 2.
@@ -72,10 +82,11 @@ void anim_phase_set(uint16_t record, int16_t index, int16_t count, int8_t dx, in
 uint16_t sprite_scene_setup(int16_t x, int16_t y, const farptr* frames, uint16_t bottom_base, int16_t count,
                             farptr background, farptr scene, uint16_t overlay1, uint16_t overlay2);
 // The band a car at bottom row y, h rows high, crosses: the clean background
-// header over page 2's rows (latch-copied from the drawing page when `fresh`),
-// the scene as a masked memory copy of its columns start .. start + width,
-// with picture 1096 in front (and an overlay rectangle over it) when `strip`
-// is set. Returns the scene; *background gets the background's header.
+// header over page 2's rows (saved there from the drawing page before the car
+// stood in it), the scene as a masked memory copy of its columns start ..
+// start + width and the frames' extra byte, with picture 1096 in front (and an
+// overlay rectangle over it) when `strip` is set. Returns the scene;
+// *background gets the background's header.
 farptr car_strip_setup(int16_t y, int16_t h, int16_t start, int16_t width, int16_t strip, farptr* background);
 
 // The tyre change on the current car standing at DS:0x8B7C: old and new are

@@ -105,6 +105,11 @@ void arena_reset() {
   ds_arena_high_index.set(ARENA_HIGH_EMPTY);
   set_mark(ARENA_HIGH_EMPTY, ds_arena_high_start.get());
   ds_arena_car_cache.set(0);
+  // The car drawing's other bitmaps on the low area go with it.
+  ds_pump_overlay1.set(0);
+  ds_pump_overlay2.set(0);
+  ds_carhop_area.set(0);
+  ds_car_band.set(0);
 }
 
 void arena_clear() {

@@ -509,6 +509,7 @@ void host_set_frame_source(HostFrameSource f, int w, int hh) {
 }
 
 void host_set_tick_handler(HostTickHandler f) { h.tick_handler = f; }
+HostTickHandler host_tick_handler() { return h.tick_handler; }
 void host_set_kbd_handler(HostKbdHandler f) { h.kbd_handler = f; }
 void host_set_focus_lost_handler(void (*f)()) { h.focus_lost_handler = f; }
 void host_set_script_step(void (*f)()) { h.script_step = f; }

@@ -57,6 +57,7 @@ using HostPointerQuery = bool (*)(int* x, int* y);
 // presented at a 4:3 aspect.
 void host_set_frame_source(HostFrameSource f, int w, int h);
 void host_set_tick_handler(HostTickHandler f);
+HostTickHandler host_tick_handler();  // the one installed
 void host_set_kbd_handler(HostKbdHandler f);
 void host_set_focus_lost_handler(void (*f)());
 void host_set_shutdown_handler(void (*f)());

@@ -43,6 +43,8 @@ void countdown_mark(int16_t x, uint8_t colour) {
 
 // The slot's picture masked into the view, where the rectangle meets it.
 void tile_into_view(AnimSlot slot) {
+  // No view: the car drawing lets it go with the arena's stacks.
+  if (fp_null(ds_view_bitmap.get())) return;
   const Rect rect = slot.rect();
   const int16_t dx = rect.get(R_DX), dy = rect.get(R_DY);
   AnimRect cut;

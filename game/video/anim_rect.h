@@ -18,6 +18,15 @@ struct AnimRect {
   bool operator==(const AnimRect&) const = default;
 };
 inline constexpr AnimRect ANIM_RECT_EMPTY{1000, 1000, -1, -1};
+// A rectangle kept in DGROUP as four words x0, y0, x1, y1.
+using AnimRectWords = DsArray<int16_t, 4>;
+inline AnimRect rect_load(AnimRectWords at) { return {at.get(0), at.get(1), at.get(2), at.get(3)}; }
+inline void rect_store(AnimRectWords at, const AnimRect& r) {
+  at.set(0, r.x0);
+  at.set(1, r.y0);
+  at.set(2, r.x1);
+  at.set(3, r.y1);
+}
 
 // The visible part of a w x h sprite at (x, y) on a page of page_w x page_h,
 // x aligned down to a byte.

@@ -290,20 +290,6 @@ void ega_blit_shifted(farptr src, farptr dst, farptr rect) {
 
 // ---- Sprite animation ------------------------------------------------------------------------
 
-namespace {
-
-using RectWords = DsArray<int16_t, 4>;  // x0, y0, x1, y1
-
-AnimRect ds_rect(RectWords at) { return {at.get(0), at.get(1), at.get(2), at.get(3)}; }
-void ds_put_rect(RectWords at, const AnimRect& r) {
-  at.set(0, r.x0);
-  at.set(1, r.y0);
-  at.set(2, r.x1);
-  at.set(3, r.y1);
-}
-
-}  // namespace
-
 void ega_sprite_over_bg(farptr frame, farptr page, farptr scene, uint16_t bottom, int16_t x, int16_t y, int16_t x0,
                         int16_t y0, int16_t x1, int16_t y1) {
   const Bitmap f = bitmap(frame), p = bitmap(page), sc = bitmap(scene);
@@ -365,7 +351,7 @@ int16_t ega_anim_step(uint16_t record) {
     ega_latch_copy(from, to, EGA_ROW_BYTES, 190, 0, 0, EGA_ROW_BYTES);
     if (page_rec.show().get()) {
       const PageRec after{next_rec.next().get()};
-      ds_put_rect(next_rec.rect(), ds_rect(after.rect()));
+      rect_store(next_rec.rect(), rect_load(after.rect()));
       ega_show_page(0);
     }
     return 0;
@@ -385,13 +371,13 @@ int16_t ega_anim_step(uint16_t record) {
   // Put the clean background back where the sprite was and is no longer.
   const bool along_x = step.dx().get() != 0;
   AnimRect strip;
-  if (rect_subtract_edge(now, ds_rect(page_rec.rect()), &strip, along_x)) {
+  if (rect_subtract_edge(now, rect_load(page_rec.rect()), &strip, along_x)) {
     const Bitmap bg = bitmap(anim.background().get());
     const int col = strip.x0 >> 3, bytes = (strip.x1 >> 3) - col + 1, rows = strip.y1 - strip.y0 + 1;
     const farptr from = along_x ? fp_add(bg.data, uint32_t(col)) : fp_add(bg.data, uint32_t(strip.y0 * int(p.pitch)));
     latch_rows(from, p.pitch, p.at(0, col, strip.y0), p.pitch, bytes, rows);
   }
-  ds_put_rect(page_rec.rect(), now);
+  rect_store(page_rec.rect(), now);
 
   const farptr scene = anim.scene().get();
   ega_sprite_over_bg(frame, page, scene, bottom, x, y, now.x0, now.y0, now.x1, now.y1);
@@ -400,7 +386,7 @@ int16_t ega_anim_step(uint16_t record) {
   const bool vertical = f.pitch == bitmap(scene).pitch;
   for (const uint16_t at : {anim.overlay1().get(), anim.overlay2().get()}) {
     if (!at) continue;
-    AnimRect o = ds_rect(RectWords{at}), cut;
+    AnimRect o = rect_load(AnimRectWords{at}), cut;
     if (vertical)
       o.x0 = int16_t(o.x0 + x), o.x1 = int16_t(o.x1 + x);
     else
@@ -552,11 +538,16 @@ void mask_and_rect(farptr src, farptr dst, farptr rect) {
 void bitmap_blit_masked_shift(farptr src, farptr dst, farptr rect, int16_t combine) {
   const Rect6 r = read_rect(rect);
   const int e = r.dx & 7;
-  farptr from = src, at = rect;
+  farptr from = src;
+  // Whole bytes: a width that ends inside a byte keeps that byte (the mask
+  // leaves the pixels past it as they were).
+  farptr at = gfx_rect(int16_t((r.w + 7) & ~7), int16_t(r.h), int16_t(r.sx), int16_t(r.sy), int16_t(r.dx),
+                       int16_t(r.dy));
   if (e > 0) {
     from = arena_bitmap_alloc(uint16_t(far_rw(src, BM_WIDTH) + 8), far_rw(src, BM_HEIGHT), 1, ARENA_HIGH_STACK);
     bitmap_make_shifted(src, int16_t(e), from);
-    at = gfx_rect(int16_t(r.w + 8), int16_t(r.h), int16_t(r.sx), int16_t(r.sy), int16_t(r.dx - e), int16_t(r.dy));
+    at = gfx_rect(int16_t((r.w + e + 7) & ~7), int16_t(r.h), int16_t(r.sx), int16_t(r.sy), int16_t(r.dx - e),
+                  int16_t(r.dy));
   }
   drv_blit_masked(from, dst, at, 1);
   if (combine) mask_and_rect(from, dst, at);
@@ -572,7 +563,8 @@ void bitmap_composite_behind(farptr src, farptr dst, int16_t x, int16_t y) {
   }
   const Bitmap s = bitmap(from), d = bitmap(dst);
   ClipRect c;
-  if (clip_rect_values(from, dst, s.width, s.height, 0, 0, x - e, y, &c)) {
+  // Every byte of the source: a width that ends inside a byte keeps that byte.
+  if (clip_rect_values(from, dst, s.pitch * 8, s.height, 0, 0, x - e, y, &c)) {
     const farptr smask = s.at(4, c.src_col, c.src_row), dmask = d.at(4, c.dst_col, c.dst_row);
     for (int p = 0; p < 4; ++p) {
       const farptr sp = s.at(p, c.src_col, c.src_row);

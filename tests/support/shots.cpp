@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "machine/memory.h"
 #include "pc/ega.h"
@@ -37,6 +39,14 @@ std::vector<Shot> load_shots(const std::string& dir) {
 
 uint32_t at(const Shot& s, int x, int y) { return s[size_t(y) * 320 + x]; }
 uint32_t rgb(int colour) { return EGA_COLOURS[colour]; }
+
+std::vector<int16_t> wav_samples(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
+  std::vector<int16_t> out;
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2) out.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+  return out;
+}
 
 bool Strip::in(const Shot& s) const {
   for (int j = 0; j < 8; ++j)

@@ -16,6 +16,8 @@ uint32_t at(const Shot& s, int x, int y);
 // The colour of a palette entry under the normal palette.
 uint32_t rgb(int colour);
 int count(const Shot& s, int x, int y, int w, int h, uint32_t colour);
+// The samples of a WAV copy (KX_AUDIO_DUMP), after its 44-byte header.
+std::vector<int16_t> wav_samples(const std::string& path);
 
 // A strip of 8 rows as the game draws texts into it: the background, then
 // each text at its x in the foreground colour (with the sample's font).
