@@ -22,7 +22,6 @@ constexpr Modules kDefaults = {nop, nop, nop_s16, no_hotspot, message_to_stderr,
 int none() { return 0; }
 int16_t none_s16() { return 0; }
 // Without its modules a game ends at once, and then the program.
-int16_t game_over(int16_t) { return 666; }
 int16_t quit() { return 4; }
 int16_t nothing_loaded() { return -1; }
 void nop_u16(uint16_t) {}
