@@ -24,14 +24,14 @@ int16_t none_s16() { return 0; }
 // Without its modules a game ends at once, and then the program.
 int16_t game_over(int16_t) { return 666; }
 int16_t quit() { return 4; }
-int16_t nothing_loaded() { return -1; }
 int16_t none_car(uint16_t, int16_t) { return 0; }
 void nop_u16(uint16_t) {}
 void nop_u16_u16(uint16_t, uint16_t) {}
+void nop_u8(uint8_t) {}
 
-constexpr PendingModules kPending = {
-    none, game_over, nothing_loaded, nop, quit, nop_u16,  nop_s16,     nop, none_s16, nop, nop,
-    nop,  nop_u16,   nop_s16,        nop, nop,  none_car, nop_u16_u16, nop, nop,      nop};
+constexpr PendingModules kPending = {none, game_over, quit,     nop_u16,     nop_s16, nop, none_s16,
+                                     nop,  nop,       nop,  nop_u16,  nop_s16,     nop,     nop, none_car,
+                                     nop_u16_u16, nop, nop,  nop,      nop_u8};
 
 }  // namespace
 

@@ -18,6 +18,7 @@ void sample_game(GameImage& img) {
   sample_ui(img);
   sample_course(img);
   sample_flow(img);
+  sample_save(img);
   sample_models(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
@@ -28,6 +29,7 @@ void sample_pictures(Pictures& pics) {
   sample_ui_pictures(pics);
   sample_art_pictures(pics);
   sample_flow_pictures(pics);
+  sample_save_pictures(pics);
 }
 
 void sample_kxse(GameImage& img) {
