@@ -91,7 +91,8 @@ TEST_F(Video, ASavedGameLoadsBackFromTheQuitMenuAndTheNamePrompt) {
   const Bytes second = slurp(game.file("DODAVO1.SAV"));
   ASSERT_EQ(second.size(), 450u);
   for (size_t i = 0; i < first.size(); ++i) {
-    if (i < 444 || i >= 448) EXPECT_EQ(second[i], first[i]) << "byte " << i;
+    if (i >= 444 && i < 448) continue;  // the tick time
+    EXPECT_EQ(second[i], first[i]) << "byte " << i;
   }
   EXPECT_EQ(shots_showing(shots, dialog_line(REPLACE)), 1);
   EXPECT_EQ(save_files(game), std::set<std::string>{"DODAVO1.SAV"});
