@@ -6,8 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -35,11 +33,6 @@ using kxgen::Bytes;
 Bytes whole_image() {
   const std::span<uint8_t> m = mem_span_lin(0, MEM_SIZE);
   return Bytes(m.begin(), m.end());
-}
-
-Bytes slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
 uint32_t dword_at(const Bytes& b, size_t at) {
@@ -360,7 +353,7 @@ TEST_F(SaveFile, NoFailedWriteCommitCloseOrRenameCostsTheOldFile) {
     ASSERT_TRUE(kxgen::write_file(path("DODAVO1.SAV"), old));
     dos_fault_set(c.fault, c.k);
     EXPECT_EQ(dos_replace_file(name.c_str(), w.chunks), DOS_REPLACE_FAILED) << int(c.fault) << " " << c.k;
-    EXPECT_EQ(slurp(path("DODAVO1.SAV")), old) << int(c.fault) << " " << c.k;
+    EXPECT_EQ(kxgen::read_file(path("DODAVO1.SAV")), old) << int(c.fault) << " " << c.k;
     EXPECT_FALSE(std::filesystem::exists(path("DODAVO1.$$$"))) << int(c.fault) << " " << c.k;
   }
   dos_fault_set(DosFault::none);
@@ -368,14 +361,14 @@ TEST_F(SaveFile, NoFailedWriteCommitCloseOrRenameCostsTheOldFile) {
   // A temporary file left behind by a kill is truncated and replaced.
   ASSERT_TRUE(kxgen::write_file(path("DODAVO1.$$$"), Bytes(5000, 0x55)));
   EXPECT_EQ(dos_replace_file(name.c_str(), w.chunks), DOS_REPLACED);
-  EXPECT_EQ(slurp(path("DODAVO1.SAV")), save_bytes(w));
+  EXPECT_EQ(kxgen::read_file(path("DODAVO1.SAV")), save_bytes(w));
   EXPECT_FALSE(std::filesystem::exists(path("DODAVO1.$$$")));
 
   // The temporary file's place taken by a folder: nothing can be written.
   ASSERT_TRUE(kxgen::write_file(path("DODAVO1.SAV"), old));
   std::filesystem::create_directory(path("DODAVO1.$$$"));
   EXPECT_EQ(dos_replace_file(name.c_str(), w.chunks), DOS_REPLACE_NO_TEMP);
-  EXPECT_EQ(slurp(path("DODAVO1.SAV")), old);
+  EXPECT_EQ(kxgen::read_file(path("DODAVO1.SAV")), old);
 }
 
 TEST_F(SaveFile, ALowerCaseSlotFileIsReplacedNotDoubled) {
@@ -389,5 +382,5 @@ TEST_F(SaveFile, ALowerCaseSlotFileIsReplacedNotDoubled) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
   EXPECT_EQ(names, std::set<std::string>{"dodavo2.sav"});
-  EXPECT_EQ(slurp(path("dodavo2.sav")), save_bytes(w));
+  EXPECT_EQ(kxgen::read_file(path("dodavo2.sav")), save_bytes(w));
 }

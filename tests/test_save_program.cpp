@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,10 +19,6 @@ namespace {
 
 using kxgen::Bytes;
 
-Bytes slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
 uint32_t dword_at(const Bytes& b, size_t at) {
   return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
 }
@@ -74,7 +68,7 @@ TEST_F(Video, ASavedGameLoadsBackFromTheQuitMenuAndTheNamePrompt) {
   ASSERT_TRUE(kxgen::write_sample_folder(game.path(), {}));
   // A new game as ACE; in the garage M, S and Return save into slot 1; Q quits.
   run(game, KEYS_TO_THE_GARAGE + ",12:32,14:1F,16:1C,18:32,20:10");
-  const Bytes first = slurp(game.file("DODAVO1.SAV"));
+  const Bytes first = kxgen::read_file(game.file("DODAVO1.SAV"));
   ASSERT_EQ(first.size(), 450u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), 4), std::string("ACE\0", 4));
   EXPECT_EQ(dword_at(first, 16), 750u);
@@ -88,7 +82,7 @@ TEST_F(Video, ASavedGameLoadsBackFromTheQuitMenuAndTheNamePrompt) {
   // over slot 1, whose text is the typed name.
   const std::vector<Shot> shots =
       run(game, TITLE + ",8:3D,10:1C,13:32,15:26,17:1C,20:32,22:1F,24:1C,26:15,28:32,30:10");
-  const Bytes second = slurp(game.file("DODAVO1.SAV"));
+  const Bytes second = kxgen::read_file(game.file("DODAVO1.SAV"));
   ASSERT_EQ(second.size(), 450u);
   for (size_t i = 0; i < first.size(); ++i) {
     if (i >= 444 && i < 448) continue;  // the tick time
@@ -120,8 +114,8 @@ TEST_F(Video, ATypedNameThatNamesASlotReplacesThatSlotOnlyOnYes) {
     ASSERT_TRUE(kxgen::write_file(game.file("DODAVO2.SAV"), ace));
     const std::vector<Shot> shots = run(game, c.keys);
     EXPECT_EQ(shots_showing(shots, dialog_line(REPLACE)), c.questions) << c.what;
-    EXPECT_EQ(slurp(game.file("DODAVO1.SAV")), old) << c.what;
-    const Bytes two = slurp(game.file("DODAVO2.SAV"));
+    EXPECT_EQ(kxgen::read_file(game.file("DODAVO1.SAV")), old) << c.what;
+    const Bytes two = kxgen::read_file(game.file("DODAVO2.SAV"));
     if (c.replaced) {
       ASSERT_EQ(two.size(), 450u) << c.what << ": the new game, without cars";
       EXPECT_EQ(dword_at(two, 16), 750u);
@@ -144,7 +138,7 @@ TEST_F(Video, AFailedSaveKeepsTheOldFile) {
       run(game, KEYS_TO_THE_GARAGE + ",12:32,14:1F,16:c100.14,17:1C,19:15,21:1C,23:01,25:32,27:10");
   EXPECT_EQ(shots_showing(shots, dialog_line(REPLACE)), 1);
   EXPECT_EQ(shots_showing(shots, dialog_line(FAILED)), 1);
-  EXPECT_EQ(slurp(game.file("DODAVO1.SAV")), old);
+  EXPECT_EQ(kxgen::read_file(game.file("DODAVO1.SAV")), old);
   EXPECT_TRUE(std::filesystem::is_directory(game.file("DODAVO1.$$$")));
 }
 
@@ -160,8 +154,8 @@ TEST_F(Video, ADamagedSaveIsRefusedAtThePromptAndInAGame) {
                                                 ",8:3D,10:1C,12:1C,14:1E,14.3:2E,14.6:12,15:1C,17:1C,"
                                                 "19:32,21:26,23:1C,25:1C,27:32,29:1F,31:1C,33:32,35:10");
   EXPECT_EQ(shots_showing(shots, dialog_line(DAMAGED)), 2);
-  EXPECT_EQ(slurp(game.file("DODAVO1.SAV")), cut);
-  const Bytes saved = slurp(game.file("DODAVO2.SAV"));
+  EXPECT_EQ(kxgen::read_file(game.file("DODAVO1.SAV")), cut);
+  const Bytes saved = kxgen::read_file(game.file("DODAVO2.SAV"));
   ASSERT_EQ(saved.size(), 450u);
   EXPECT_EQ(dword_at(saved, 16), 750u) << "the new game's money, not the damaged file's";
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data())), "ACE");

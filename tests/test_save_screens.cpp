@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,11 +33,6 @@ void note_screen() {
   input_script_step();
   const uint16_t s = ds_ui_open.get();
   if (s != 0 && (opened.empty() || opened.back() != s)) opened.push_back(s);
-}
-
-Bytes slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
 Bytes ds_bytes(uint16_t off, uint32_t n) {
@@ -185,7 +178,7 @@ TEST_F(SaveScreens, ANameLineShowingAnEmptySlotIsEmptiedBeforeTyping) {
   mem_put_string(ds_player_name.ptr(), std::string(15, '_'));
   keys({"12", "2C", "12", "20", "1C", "1C"});  // E, then Z E D and Return; Return saves
   save_game_screen();
-  const Bytes b = slurp(dir.file("DODAVO1.SAV"));
+  const Bytes b = kxgen::read_file(dir.file("DODAVO1.SAV"));
   ASSERT_EQ(b.size(), 450u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "ZED");
   EXPECT_EQ(mem_string(ds_player_name.ptr()), "ZED");

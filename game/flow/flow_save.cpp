@@ -436,11 +436,4 @@ void save_game_screen() {
   pointer_show();
 }
 
-int16_t quit_menu() {
-  int16_t x = 0, y = 0;
-  const farptr under = ui_save_bg(QUIT_SCREEN, &x, &y, ARENA_HIGH_STACK);
-  const int16_t code = ui_menu(QUIT_SCREEN);
-  screen_put_bitmap_mirror(under, x, y);
-  arena_pop(1);
-  return code;
-}
+int16_t quit_menu() { return ui_dialog(QUIT_SCREEN); }

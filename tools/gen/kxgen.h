@@ -320,5 +320,7 @@ struct FolderOptions {
 };
 bool write_sample_folder(const std::string& dir, const FolderOptions& opt, std::string* why = nullptr);
 bool write_file(const std::string& path, const Bytes& bytes, std::string* why = nullptr);
+// A whole file's bytes; empty when it cannot be read.
+Bytes read_file(const std::string& path);
 
 }  // namespace kxgen

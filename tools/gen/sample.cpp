@@ -50,6 +50,16 @@ bool write_file(const std::string& path, const Bytes& bytes, std::string* why) {
   return ok;
 }
 
+Bytes read_file(const std::string& path) {
+  Bytes b;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return b;
+  uint8_t chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
+  std::fclose(f);
+  return b;
+}
+
 bool write_sample_folder(const std::string& dir, const FolderOptions& opt, std::string* why) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
