@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t GARAGE_SCREEN = 10, NO_SAVED_GAME_SCREEN = 15, GAME_OVER_SCREEN = 41;
+constexpr uint16_t GARAGE_SCREEN = 10, GAME_OVER_SCREEN = 41;
 constexpr uint16_t GARAGE_PICTURE = 1032;
 constexpr int16_t GARAGE_FIRST_PLACE = 116, GARAGE_PLACES = 18;
 constexpr int16_t BROKE_MESSAGE = 0x17FF, BROKE_RESULT = 5, GAME_OVER = 666;
@@ -110,12 +110,7 @@ void customize(int16_t option) { log_call("customize", option); }
 void stickers() { log_call("stickers()"); }
 void car_info() { log_call("car_info()"); }
 
-int16_t load_game_screen() {
-  log_call("load_game_screen()");
-  ui_menu(NO_SAVED_GAME_SCREEN);
-  return -1;
-}
-void save_game_screen() { log_call("save_game_screen()"); }
+void set_paint_palette(uint8_t colour) { log_call("set_paint_palette", colour); }
 void hall_of_fame_screen(uint16_t winner) { log_call("hall_of_fame_screen", winner); }
 int16_t game_over_menu() {
   log_call("game_over_menu()");
@@ -124,8 +119,6 @@ int16_t game_over_menu() {
 
 void pending_register() {
   pending.garage_screen = garage_screen;
-  pending.load_game_screen = load_game_screen;
-  pending.save_game_screen = save_game_screen;
   pending.game_over_menu = game_over_menu;
   pending.hall_of_fame_screen = hall_of_fame_screen;
   pending.classifieds = classifieds;
@@ -142,4 +135,5 @@ void pending_register() {
   pending.drive_to = drive_to;
   pending.vez_drive_in = vez_drive_in;
   pending.gas_station = gas_station;
+  pending.set_paint_palette = set_paint_palette;
 }

@@ -45,9 +45,8 @@ void customize(int16_t option);
 void stickers();
 void car_info();
 
-// Saved games: no saved game is found (menu 15), and nothing is saved.
-int16_t load_game_screen();
-void save_game_screen();
+// The garage's paint palette: nothing yet.
+void set_paint_palette(uint8_t colour);
 // The end of a game: no hall of fame yet, then the game-over menu (screen 41).
 void hall_of_fame_screen(uint16_t winner);
 int16_t game_over_menu();

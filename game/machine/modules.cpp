@@ -24,16 +24,14 @@ int16_t none_s16() { return 0; }
 // Without its modules a game ends at once, and then the program.
 int16_t game_over(int16_t) { return 666; }
 int16_t quit() { return 4; }
-int16_t nothing_loaded() { return -1; }
 void nop_u16(uint16_t) {}
 void nop_u16_u16(uint16_t, uint16_t) {}
+void nop_u8(uint8_t) {}
 
 constexpr PendingModules kPending = {
     .race_debug_main = none,
     .car_debug_main = none,
     .garage_screen = game_over,
-    .load_game_screen = nothing_loaded,
-    .save_game_screen = nop,
     .game_over_menu = quit,
     .hall_of_fame_screen = nop_u16,
     .classifieds = nop_s16,
@@ -50,6 +48,7 @@ constexpr PendingModules kPending = {
     .drive_to = nop,
     .vez_drive_in = nop,
     .gas_station = nop,
+    .set_paint_palette = nop_u8,
 };
 
 }  // namespace

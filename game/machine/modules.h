@@ -39,8 +39,6 @@ struct PendingModules {
   int (*race_debug_main)();  // the start into a test race (KX_DEBUG_RACE)
   int (*car_debug_main)();   // the start into the garage with a car (KX_DEBUG_CAR)
   int16_t (*garage_screen)(int16_t mode);
-  int16_t (*load_game_screen)();
-  void (*save_game_screen)();
   int16_t (*game_over_menu)();
   void (*hall_of_fame_screen)(uint16_t winner);
   void (*classifieds)(int16_t kind);
@@ -57,6 +55,7 @@ struct PendingModules {
   void (*drive_to)();
   void (*vez_drive_in)();
   void (*gas_station)();
+  void (*set_paint_palette)(uint8_t colour);  // the car's paint into palette entries 6 and 7
 };
 extern PendingModules pending;
 

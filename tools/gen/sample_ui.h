@@ -115,5 +115,8 @@ enum : int16_t { GREY = 2, RED = 3, DARK = 4, BLUE = 5, WHITE = 6, GREEN = 7 };
 // The game flow's screens (2, 7, 10, 15, 24, 27, 41), placed with the toolkit's.
 void sample_flow_screens(GameImage& img, SampleUi& ui);
 const std::map<int, std::string>& sample_flow_key_lists();
+// The saved games' screens (5, 6, 30, 31).
+void sample_save_screens(GameImage& img, SampleUi& ui);
+const std::map<int, std::string>& sample_save_key_lists();
 
 }  // namespace kxgen
