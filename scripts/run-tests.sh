@@ -31,9 +31,10 @@ shuffled build-asan
 CC=clang CXX=clang++ ./scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_FUZZ=ON
 corpus=build-fuzz/corpus
 rm -rf "$corpus"
-mkdir -p "$corpus/lib" "$corpus/unpack"
+mkdir -p "$corpus/lib" "$corpus/unpack" "$corpus/save"
 build-fuzz/kxgen --lib-seed "$corpus/lib/sample"
-for target in lib unpack; do
+build-fuzz/kxgen --save-seed "$corpus/save"
+for target in lib unpack save; do
   echo "fuzzing $target"
   log="$corpus/$target.log"
   if ! (cd "$corpus" && ../tests/fuzz/fuzz_$target -max_total_time="${KX_FUZZ_SECONDS:-20}" -timeout=10 \

@@ -171,13 +171,13 @@ TEST_F(FlowLoop, TheQuitMenusCodes) {
     std::vector<std::string> keys;
     GarageNext::Kind kind;
     int16_t value;
-    std::vector<std::string> calls;
+    bool area_back;  // false: the save screen has drawn over the garage
   } cases[] = {
-      {"Escape: back", {"01"}, GarageNext::garage, 0, {}},
-      {"QUIT", {"c160.122"}, GarageNext::quit, 0, {}},
-      {"SAVE", {"c160.68"}, GarageNext::garage, 2, {"save_game_screen()"}},
-      {"NEW GAME", {"c160.104"}, GarageNext::start, -1, {}},
-      {"LOAD", {"c160.86"}, GarageNext::start, -5, {}},
+      {"Escape: back", {"01"}, GarageNext::garage, 0, true},
+      {"QUIT", {"c160.122"}, GarageNext::quit, 0, true},
+      {"SAVE, then Escape on the save screen", {"c160.68", "01"}, GarageNext::garage, 2, false},
+      {"NEW GAME", {"c160.104"}, GarageNext::start, -1, true},
+      {"LOAD", {"c160.86"}, GarageNext::start, -2, true},
   };
   for (const Case& c : cases) {
     game(false, false, 0, 0);
@@ -191,7 +191,8 @@ TEST_F(FlowLoop, TheQuitMenusCodes) {
     const GarageNext next = garage_command(CMD_MENU);
     EXPECT_EQ(next.kind, c.kind) << c.what;
     EXPECT_EQ(next.value, c.value) << c.what;
-    EXPECT_EQ(pending_log(), c.calls) << c.what;
+    EXPECT_TRUE(pending_log().empty()) << c.what;
+    if (!c.area_back) continue;
     std::vector<uint8_t> after;
     for (int y = 40; y < 160; ++y)
       for (int x = 100; x < 220; ++x) after.push_back(uint8_t(pixel(shown_page(), x, y)));

@@ -471,12 +471,12 @@ TEST_F(Cars, SpareListsForTheListModel) {
     const int16_t count = spares_collect(c.category, PARTS, c.wear ? WEAR : 0, c.start);
     const int16_t want = int16_t(c.start + c.listed.size());
     EXPECT_EQ(count, want);
-    EXPECT_EQ(ds_list_model.get(0), uint16_t(want));
+    EXPECT_EQ(ds_list_model.get(0), int16_t(want));
     for (int i = 0; i <= c.start; ++i) EXPECT_EQ(ds_rw(uint16_t(PARTS + 2 * i)), 0xEEEE) << "entry " << i << " stays";
     for (size_t i = 0; i < c.listed.size(); ++i) {
       const int at = c.start + 1 + int(i);
       EXPECT_EQ(ds_rw(uint16_t(PARTS + 2 * at)), parts[size_t(c.listed[i])]) << at;
-      EXPECT_EQ(ds_list_model.get(uint32_t(at)), 0x500 + spares[c.listed[i]].type) << at;
+      EXPECT_EQ(ds_list_model.get(uint32_t(at)), int16_t(0x500 + spares[c.listed[i]].type)) << at;
       if (c.wear) {
         EXPECT_EQ(int8_t(ds_rb(uint16_t(WEAR + at))), c.wears[i]) << at;
       }

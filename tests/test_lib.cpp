@@ -327,6 +327,30 @@ TEST_F(Lib, FailedHallWriteKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("KXHOF.$$$")));
 }
 
+TEST_F(Lib, NoFailedWriteCommitCloseOrRenameCostsTheHallOfFame) {
+  const Bytes old = hall_file(std::vector<Bytes>(4, Bytes(23, 'a')));
+  ASSERT_TRUE(write_file(dir.file("KXHOF.DAT"), old));
+  hall_load();
+  ds_hall_count.set(3);  // a new hall of three entries: four writes
+  struct Case {
+    DosFault fault;
+    int k;
+  };
+  std::vector<Case> cases;
+  for (int k = 1; k <= 4; ++k) cases.push_back({DosFault::write, k});
+  for (int k = 1; k <= 4; ++k) cases.push_back({DosFault::short_write, k});
+  for (DosFault f : {DosFault::commit, DosFault::close, DosFault::rename}) cases.push_back({f, 1});
+  for (const Case& c : cases) {
+    dos_fault_set(c.fault, c.k);
+    hall_save();
+    EXPECT_TRUE(slurp(dir.file("KXHOF.DAT")) == old) << int(c.fault) << " " << c.k;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("KXHOF.$$$"))) << int(c.fault) << " " << c.k;
+    EXPECT_EQ(ds_hall_count.get(), 3);
+  }
+  hall_save();
+  EXPECT_EQ(slurp(dir.file("KXHOF.DAT")).size(), 2u + 3 * 23) << "then it saves";
+}
+
 using Rnd = KxTest;
 
 TEST_F(Rnd, SequencesFromSetStates) {

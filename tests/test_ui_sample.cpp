@@ -54,7 +54,7 @@ TEST_F(Video, TheToolkitsSampleScreenDrivenByKeysAndClicks) {
   } steps[] = {
       {"the menu", [&](const Shot& s) { return menu_title.in(s) && at(s, 110, 42) == rgb(4); }},
       {"the message dialog", [&](const Shot& s) { return dialog.in(s) && at(s, 140, 104) == rgb(4); }},
-      {"the list", [&](const Shot& s) { return at(s, 68, 160) == rgb(7) && at(s, 75, 59) == rgb(2); }},
+      {"the list", [&](const Shot& s) { return at(s, 68, 160) == rgb(1) && at(s, 75, 59) == rgb(2); }},
       {"the entry taken from the list", [&](const Shot& s) { return taken.in(s); }},
       {"the name entry", [&](const Shot& s) { return at(s, 85, 105) == rgb(8) && at(s, 180, 89) == rgb(15); }},
       {"the typed name", [&](const Shot& s) { return name.in(s); }},
@@ -98,8 +98,8 @@ TEST_F(Video, TheHintUnderThePointerShowsAgainWhenTheMenuComesBack) {
     const char* what;
     std::function<bool(const Shot&)> seen;
   } steps[] = {
-      {"the list with an empty hint", [&](const Shot& s) { return at(s, 68, 160) == rgb(7) && empty.in(s); }},
-      {"the menu again", [&](const Shot& s) { return at(s, 68, 160) != rgb(7) && at(s, 110, 58) == rgb(4); }},
+      {"the list with an empty hint", [&](const Shot& s) { return at(s, 68, 160) == rgb(1) && empty.in(s); }},
+      {"the menu again", [&](const Shot& s) { return at(s, 68, 160) != rgb(1) && at(s, 110, 58) == rgb(4); }},
       {"the button's hint", [&](const Shot& s) { return hint.in(s); }},
   };
   size_t i = 0;

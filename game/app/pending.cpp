@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t GARAGE_SCREEN = 10, NO_SAVED_GAME_SCREEN = 15, GAME_OVER_SCREEN = 41;
+constexpr uint16_t GARAGE_SCREEN = 10, GAME_OVER_SCREEN = 41;
 constexpr uint16_t GARAGE_PICTURE = 1032;
 constexpr int16_t GARAGE_FIRST_PLACE = 116, GARAGE_PLACES = 18;
 constexpr int16_t BROKE_MESSAGE = 0x17FF, BROKE_RESULT = 5, GAME_OVER = 666;
@@ -61,12 +61,6 @@ int16_t your_cars() {
 void change_transmission() { log_call("change_transmission()"); }
 void engine_bay(uint16_t car) { log_call("engine_bay", car); }
 
-int16_t load_game_screen() {
-  log_call("load_game_screen()");
-  ui_menu(NO_SAVED_GAME_SCREEN);
-  return -1;
-}
-void save_game_screen() { log_call("save_game_screen()"); }
 void hall_of_fame_screen(uint16_t winner) { log_call("hall_of_fame_screen", winner); }
 int16_t game_over_menu() {
   log_call("game_over_menu()");
@@ -74,8 +68,6 @@ int16_t game_over_menu() {
 }
 
 void pending_register() {
-  pending.load_game_screen = load_game_screen;
-  pending.save_game_screen = save_game_screen;
   pending.game_over_menu = game_over_menu;
   pending.hall_of_fame_screen = hall_of_fame_screen;
   pending.classifieds = classifieds;

@@ -36,9 +36,6 @@ int16_t your_cars();  // 0: the garage stays as it is
 void change_transmission();
 void engine_bay(uint16_t car);
 
-// Saved games: no saved game is found (menu 15), and nothing is saved.
-int16_t load_game_screen();
-void save_game_screen();
 // The end of a game: no hall of fame yet, then the game-over menu (screen 41).
 void hall_of_fame_screen(uint16_t winner);
 int16_t game_over_menu();

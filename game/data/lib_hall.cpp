@@ -1,5 +1,6 @@
 // RAD_ERED and the hall of fame.
 #include <string>
+#include <vector>
 
 #include "data/lib.h"
 #include "machine/dos.h"
@@ -74,30 +75,27 @@ void hall_load() {
 void hall_save() {
   hall_scramble();
   ds_wb(ds_hall_file_name.off, lib2_drive());
-  std::string name = mem_string(ds_hall_file_name.ptr(), ds_hall_file_name.size);
-  std::string temp = name.substr(0, name.find('.')) + ".$$$";
-  uint16_t h = 0, n = 0;
-  if (dos_creat_path(temp.c_str(), &h) != DOS_OK) {
-    show_hall_text();
-    hall_unscramble();
-    fatal_end();
-  }
   // The file's count word must match the entries written after it, or a
   // reader of the file finds it short.
   int16_t count = ds_hall_count.get();
   if (count < 0) count = 0;
   if (count > HALL_ENTRIES) count = HALL_ENTRIES;
   ds_hall_count.set(count);
-  bool ok = dos_write(h, ds_hall_count.ptr(), 2, &n) == DOS_OK && n == 2;
-  for (int16_t i = 0; ok && i < count; ++i)
-    ok = dos_write(h, fp_add(ds_hall_table.ptr(), uint16_t(i * HALL_ENTRY_SIZE)), HALL_ENTRY_SIZE, &n) == DOS_OK &&
-         n == HALL_ENTRY_SIZE;
-  ok = dos_close(h) == DOS_OK && ok;
-  ok = ok && dos_rename_path(temp.c_str(), name.c_str()) == DOS_OK;
-  if (!ok) {
-    show_hall_text();
-    dos_remove_path(temp.c_str());
-    show_hall_text();
+  std::vector<DosChunk> chunks{{ds_hall_count.ptr(), 2}};
+  for (int16_t i = 0; i < count; ++i)
+    chunks.push_back({fp_add(ds_hall_table.ptr(), uint16_t(i * HALL_ENTRY_SIZE)), HALL_ENTRY_SIZE});
+  const std::string name = mem_string(ds_hall_file_name.ptr(), ds_hall_file_name.size);
+  switch (dos_replace_file(name.c_str(), chunks)) {
+    case DOS_REPLACE_NO_TEMP:
+      show_hall_text();
+      hall_unscramble();
+      fatal_end();
+    case DOS_REPLACE_FAILED:
+      show_hall_text();
+      show_hall_text();
+      break;
+    case DOS_REPLACED:
+      break;
   }
   hall_unscramble();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ds/ds_garage.h"
 #include "machine/mem.h"
 
 // ---- Game flow ------------------------------------------------------------------
@@ -71,3 +72,25 @@ inline constexpr DsBytes<28> ds_text_calendar{0x505A};                // the sta
 inline constexpr DsBytes<12> ds_date_format{0x5076};                  // "%s %d": month name, day of the month
 inline constexpr DsArray<uint16_t, 4> ds_month_names{0x5082};         // DS offsets of the month names
 inline constexpr DsBytes<32> ds_date_text{0xFE80};                    // the printed date
+
+// ---- Saved games ------------------------------------------------------------------------
+inline constexpr int SAVE_SLOTS = 15;
+// Byte n is n when slot n (1..15) holds a saved game, else 0; byte 0 no scan writes.
+inline constexpr DsArray<uint8_t, SAVE_SLOTS + 1> ds_save_slots{0x4FC2};
+// Word n: the text that shows slot n, an offset from the string base DS:0x2C02
+// (16 bytes, the first 15 characters of the saved name and a terminator).
+inline constexpr DsArray<uint16_t, SAVE_SLOTS + 1> ds_slot_texts{0x4FD2};
+inline constexpr DsBytes<16> ds_text_empty_slot{0x4607};  // an empty slot's text (blanks and underscores)
+inline constexpr DsVar<uint16_t> ds_text_need_name{0x4FF2};  // DS offset of the text asking for a name
+// The slot files' name templates: the drive's place, 7 characters, the number's place, the tail.
+inline constexpr DsBytes<13> ds_save_scan_template{0x4FF6};
+inline constexpr DsBytes<13> ds_save_load_template{0x5003};
+inline constexpr DsBytes<13> ds_save_save_template{0x5010};
+inline constexpr DsBytes<16> ds_save_file_name{0x94A0};  // a slot file's name, built from a template
+inline constexpr DsBytes<36> ds_save_header{0x9400};     // a slot file's game-state block, read by the scan
+inline constexpr CarRec ds_save_car{0x9430};             // a car record on its way from the file
+inline constexpr PartRec ds_save_part{0x9460};           // a part record on its way from the file
+inline constexpr DsVar<uint32_t> ds_save_ticks{0x9470};  // the game's tick time when it was saved
+// The save screen's name field, its edit line's text. It lies in the dialog
+// field DS:0x29F8-0x2A3D, which the garage's name text (DS:0x29FF) shares.
+inline constexpr DsBytes<16> ds_save_name_field{0x2A2E};

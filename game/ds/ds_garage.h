@@ -74,10 +74,6 @@ inline constexpr DsArray<int16_t, PART_CATEGORIES> ds_start_wear{0x4966};
 // How many slot 12-16 parts a car takes, by the class of its slot-10 part.
 inline constexpr DsArray<int16_t, 5> ds_upper_count{0x5126};
 
-// The list model the part and car lists fill: word 0 the count, then each
-// entry's text (a message offset).
-inline constexpr DsArray<uint16_t, 1 + PART_RECORDS> ds_list_model{0x49E0};
-
 // ---- Car drawing ----------------------------------------------------------------
 // The car just drawn: its body's points and sticker panel in screen
 // coordinates (filled from the body's tables, then moved by the car's place).

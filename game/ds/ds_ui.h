@@ -103,6 +103,10 @@ inline constexpr DsVar<uint8_t> ds_alarm_near{0x824A};    // nonzero: the dialog
 // ---- Lists and entry -------------------------------------------------------------
 inline constexpr DsVar<int16_t> ds_list_selected{0x8BA0};
 inline constexpr DsVar<uint16_t> ds_list_entries{0x8B9E};  // DS offset of the entries array
+// The shared list model: the count M in word 0, entry i's text in word i
+// (the saved games, the spare parts, the ads).
+inline constexpr uint16_t LIST_MODEL_ENTRIES = 140;
+inline constexpr DsArray<int16_t, LIST_MODEL_ENTRIES + 1> ds_list_model{0x49E0};
 // The percentage text: digits from DS:0x07AB, then '%'; it runs from DS:0x07AA.
 inline constexpr DsBytes<12> ds_percent_text{0x07AA};
 inline constexpr DsBytes<8> ds_wear_zero_text{0x07B6};        // shown for a value of 0

@@ -14,6 +14,7 @@
 #include "ds/ds_timer.h"
 #include "ds/ds_video.h"
 #include "flow/flow_clock.h"
+#include "flow/flow_save.h"
 #include "flow/flow_state.h"
 #include "garage/garage_data.h"
 #include "machine/memory.h"
@@ -35,7 +36,7 @@ namespace {
 constexpr uint16_t LOGO_PICTURE = 3, TITLE_PICTURE = 1, CREDITS_PICTURE = 4;
 constexpr int16_t LOGO_X = 40, LOGO_Y = 40, NAME_ENTRY_X = 16, NAME_ENTRY_Y = 6;
 constexpr uint16_t TITLE_WAIT = 400, FULL_ROWS = 200;
-constexpr uint16_t NAME_SCREEN = 2, PAPER_SCREEN = 7, QUIT_SCREEN = 27;
+constexpr uint16_t NAME_SCREEN = 2, PAPER_SCREEN = 7;
 constexpr int16_t NAME_MAX = 15, ENTER = 13;
 constexpr int16_t DRIVE_IN_FUEL_MIN = 9, GAS_FUEL_MAX = 139;
 constexpr int16_t NO_CAR = 0x0EFA, PICK_A_CAR = 0x0F16, WONT_RUN = 0x0E7F, LOW_FUEL = 0x172E, NO_MONEY = 0x199F,
@@ -169,15 +170,6 @@ int16_t newspaper_front() {
   return ui_menu(PAPER_SCREEN);
 }
 
-int16_t quit_menu() {
-  int16_t x = 0, y = 0;
-  const farptr under = ui_save_bg(QUIT_SCREEN, &x, &y, ARENA_HIGH_STACK);
-  const int16_t code = ui_menu(QUIT_SCREEN);
-  screen_put_bitmap_mirror(under, x, y);
-  arena_pop(1);
-  return code;
-}
-
 int16_t garage_trip(int16_t command) {
   if (garage_full_check()) return 0;
   const uint16_t car = ds_current_car.get();
@@ -239,7 +231,7 @@ GarageNext garage_command(int16_t command) {
       if (code == QUIT_BACK || code == QUIT_CLOSE) return mode(0);
       if (code == QUIT_SAVE) {
         if (garage_full_check()) return mode(0);
-        pending.save_game_screen();
+        save_game_screen();
         return mode(ds_current_car.get() != 0 || ds_other_cars.get() == 0 ? 2 : 1);
       }
       return {GarageNext::start, code};
@@ -307,7 +299,7 @@ void game_loop(bool in_garage) {
       a = new_game_prompt();
       if (a == 0) by_prompt = true;
     } else {
-      a = pending.load_game_screen();
+      a = load_game_screen();
       by_prompt = false;
     }
     if (a == LOAD_FAILED) {

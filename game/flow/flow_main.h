@@ -47,8 +47,6 @@ void title_sequence();
 int16_t new_game_prompt();
 // The newspaper's front page; the code of its menu (1 and 2 open the classified ads).
 int16_t newspaper_front();
-// Menu 27 over the garage, with what lay under it put back; its code.
-int16_t quit_menu();
 
 // What the loop does after a garage command.
 struct GarageNext {

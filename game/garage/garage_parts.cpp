@@ -3,6 +3,7 @@
 #include "garage/garage_data.h"
 
 #include "ds/ds_flow.h"
+#include "ds/ds_ui.h"
 #include "flow/flow_state.h"
 #include "machine/memory.h"
 
@@ -104,7 +105,7 @@ int16_t spares_collect(int16_t category, uint16_t parts, uint16_t wear, int16_t 
     if (part_type_category(type) == category) {
       ++count;
       ds_ww(uint16_t(parts + 2 * count), r);
-      ds_list_model.set(uint32_t(count), part_type_name(type));
+      ds_list_model.set(uint32_t(count), int16_t(part_type_name(type)));
       if (wear != 0) {
         const int16_t w = p.wear().get();
         ds_wb(uint16_t(wear + count), uint8_t(w == WEAR_SHOWN_AS_IS ? w : w / WEAR_PER_PERCENT));
@@ -112,6 +113,6 @@ int16_t spares_collect(int16_t category, uint16_t parts, uint16_t wear, int16_t 
     }
     r = p.next().get();
   }
-  ds_list_model.set(0, uint16_t(count));
+  ds_list_model.set(0, count);
   return count;
 }

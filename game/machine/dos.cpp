@@ -1,11 +1,18 @@
 // DOS services: the program segment prefix, memory control blocks and files.
 #include "machine/dos.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "platform/host.h"
 #include "machine/vmem.h"
@@ -68,6 +75,28 @@ struct Handle {
 };
 Handle handles[DOS_HANDLES];
 bool handles_ready = false;
+
+// The tests' failure, armed by dos_fault_set.
+struct Seam {
+  DosFault fault = DosFault::none;
+  int k = 0, writes = 0;
+} seam;
+
+// True (once) when the armed failure is this one.
+bool seam_hits(DosFault f) {
+  if (seam.fault != f) return false;
+  seam = {};
+  return true;
+}
+
+// The armed write failure when this write is the k-th: write or short_write.
+DosFault seam_write() {
+  if (seam.fault != DosFault::write && seam.fault != DosFault::short_write) return DosFault::none;
+  if (++seam.writes < seam.k) return DosFault::none;
+  const DosFault f = seam.fault;
+  seam = {};
+  return f;
+}
 
 void handles_prepare() {
   if (handles_ready) return;
@@ -237,6 +266,9 @@ uint16_t dos_write(uint16_t handle, farptr buffer, uint16_t count, uint16_t* don
     h->reading = false;
     if (std::fseek(h->file, 0, SEEK_CUR) != 0) return dos_fail(DOS_ACCESS_DENIED);
   }
+  const DosFault fault = seam_write();
+  if (fault == DosFault::write) return dos_fail(DOS_ACCESS_DENIED);
+  if (fault == DosFault::short_write) count = uint16_t(count / 2);
   size_t want, n;
   if (fp_is_video(buffer)) {
     std::vector<uint8_t> tmp(count);
@@ -265,7 +297,54 @@ uint16_t dos_close(uint16_t handle) {
   Handle& h = handles[handle];
   bool failed = h.state == OPEN && std::fclose(h.file) != 0;
   h = {};
+  failed = seam_hits(DosFault::close) || failed;
   return failed ? dos_fail(DOS_ACCESS_DENIED) : uint16_t(DOS_OK);
+}
+
+uint16_t dos_commit(uint16_t handle) {
+  Handle* h = open_handle(handle);
+  if (!h) return dos_fail(DOS_INVALID_HANDLE);
+  if (seam_hits(DosFault::commit) || std::fflush(h->file) != 0) return dos_fail(DOS_ACCESS_DENIED);
+#ifdef _WIN32
+  const bool synced = _commit(_fileno(h->file)) == 0;
+#else
+  const bool synced = fsync(fileno(h->file)) == 0;
+#endif
+  return synced ? uint16_t(DOS_OK) : dos_fail(DOS_ACCESS_DENIED);
+}
+
+uint16_t dos_read_buffer(uint16_t handle, std::span<uint8_t> to, uint16_t* done) {
+  Handle* h = open_handle(handle);
+  if (!h) return dos_fail(DOS_INVALID_HANDLE);
+  const size_t n = std::fread(to.data(), 1, std::min<size_t>(to.size(), 0xFFFF), h->file);
+  h->reading = true;
+  *done = uint16_t(n);
+  return std::ferror(h->file) ? dos_fail(DOS_ACCESS_DENIED) : uint16_t(DOS_OK);
+}
+
+std::string dos_replace_temp_name(const char* name) {
+  const std::string base = reduce_name(name);
+  return base.substr(0, base.find('.')) + ".$$$";
+}
+
+DosReplace dos_replace_file(const char* name, std::span<const DosChunk> chunks) {
+  const std::string temp = dos_replace_temp_name(name);
+  uint16_t h = 0;
+  if (dos_creat_path(temp.c_str(), &h) != DOS_OK) return DOS_REPLACE_NO_TEMP;
+  bool ok = true;
+  for (const DosChunk& c : chunks) {
+    uint16_t done = 0;
+    if (dos_write(h, c.data, c.count, &done) != DOS_OK || done != c.count) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && dos_commit(h) == DOS_OK;
+  ok = dos_close(h) == DOS_OK && ok;
+  ok = ok && dos_rename_path(temp.c_str(), reduce_name(name).c_str()) == DOS_OK;
+  if (ok) return DOS_REPLACED;
+  dos_remove_path(temp.c_str());
+  return DOS_REPLACE_FAILED;
 }
 
 int16_t dos_remove(farptr name) { return dos_remove_path(dos_name(name).c_str()); }
@@ -285,6 +364,7 @@ int16_t dos_remove_path(const char* name) {
 }
 
 uint16_t dos_rename_path(const char* from, const char* to) {
+  if (seam_hits(DosFault::rename)) return dos_fail(DOS_ACCESS_DENIED);
   std::string a = reduce_name(from), b = reduce_name(to), pa, pb;
   if (a.empty() || a == "." || a == ".." || !game_path(a, false, pa) || !is_regular(pa))
     return dos_fail(DOS_FILE_NOT_FOUND);
@@ -317,4 +397,7 @@ void dos_close_all() {
     h = {};
   }
   handles_ready = false;
+  seam = {};
 }
+
+void dos_fault_set(DosFault fault, int k) { seam = {fault, k, 0}; }

@@ -23,15 +23,12 @@ int none() { return 0; }
 int16_t none_s16() { return 0; }
 // Without its modules a game ends at once, and then the program.
 int16_t quit() { return 4; }
-int16_t nothing_loaded() { return -1; }
 void nop_u16(uint16_t) {}
 void nop_u16_u16(uint16_t, uint16_t) {}
 
 constexpr PendingModules kPending = {
     .race_debug_main = none,
     .car_debug_main = none,
-    .load_game_screen = nothing_loaded,
-    .save_game_screen = nop,
     .game_over_menu = quit,
     .hall_of_fame_screen = nop_u16,
     .classifieds = nop_s16,

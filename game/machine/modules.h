@@ -38,8 +38,6 @@ extern Modules modules;
 struct PendingModules {
   int (*race_debug_main)();  // the start into a test race (KX_DEBUG_RACE)
   int (*car_debug_main)();   // the start into the garage with a car (KX_DEBUG_CAR)
-  int16_t (*load_game_screen)();
-  void (*save_game_screen)();
   int16_t (*game_over_menu)();
   void (*hall_of_fame_screen)(uint16_t winner);
   void (*classifieds)(int16_t kind);

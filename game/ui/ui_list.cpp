@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "ds/ds_flow.h"
 #include "pc/input.h"
 #include "pc/kbd.h"
 #include "machine/memory.h"
@@ -225,6 +226,10 @@ class ListBox {
     const int16_t max = int16_t((UiRec{line}.right().get() - x) / ENTRY_CHAR_W);
     const int16_t scheme = UiRec{line}.scheme().get();
     const uint16_t text = ui_text(line);
+    // The save screen's name line starts empty while it shows an empty slot's text.
+    const uint32_t room = ds_text_empty_slot.size;
+    if (screen_ == LIST_SAVE_SCREEN && mem_string(ds_ptr(text), room + 1) == mem_string(ds_text_empty_slot.ptr(), room))
+      ds_wb(text, 0);
     ui_push(LIST_EDIT_SCREEN);
     const Colours colours = colours_save();
     scheme_load(scheme);

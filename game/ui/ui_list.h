@@ -18,6 +18,9 @@ inline constexpr int16_t LIST_EMPTY = 1002;
 // Answers that scroll the list or edit its edit line.
 enum : int16_t { LIST_DOWN = -10, LIST_PAGE_DOWN = -9, LIST_PAGE_UP = -8, LIST_UP = -7, LIST_EDIT = -6 };
 inline constexpr uint16_t LIST_EDIT_SCREEN = 24, LIST_HOVER_BOXES_SCREEN = 38;
+// The save screen: its edit line is emptied before editing while it holds an
+// empty slot's text (DS:0x4607).
+inline constexpr uint16_t LIST_SAVE_SCREEN = 5;
 inline constexpr int16_t PROMPT_SCHEME = 5, PROMPT_DIGITS = 20, EDIT_NUMBER_DIGITS = 10, ENTRY_CHAR_W = 6;
 inline constexpr int8_t NO_VALUE = -128;
 

@@ -3,6 +3,7 @@
 #include "app/hooks.h"
 #include "app/pending.h"
 #include "enhanced/enh_raster.h"
+#include "flow/flow_save.h"
 #include "machine/codeptr.h"
 #include "machine/dos.h"
 #include "machine/fatal.h"
@@ -52,4 +53,5 @@ void process_reset() {
   ega_set_overlay(nullptr);
   enh_raster_reset();
   track_forget_snapshot();
+  save_screen_reset();
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -227,6 +228,90 @@ struct FaultCase {
 extern const std::vector<FaultCase> exe_faults;
 Bytes faulty_exe(ExeFault fault);
 
+// ---- Saved games ----------------------------------------------------------
+// A saved game as the DOS program writes it, encoded here with the
+// generator's own offsets: the records lie in the order a load takes them
+// from the pools (each car's parts before the car), so that a file written
+// in that order loads and saves back to the same bytes.
+struct SavePart {
+  uint16_t value = 0;
+  int16_t wear = 0;
+  uint16_t type = 0;
+};
+struct SaveCar {
+  uint16_t value = 0, model = 0;
+  uint8_t paint = 0, cls = 0;
+  // Transmission, engine, slots 10, 12, 14 and 16, tyres: each a chain of
+  // parts (one when fitted), none for an empty slot.
+  std::array<std::vector<SavePart>, 7> slots;
+  std::array<uint8_t, 11> fastenings{};  // +20..+30
+  int8_t fitting = 1, tune = 0;
+  uint8_t byte33 = 0;
+  uint16_t fuel = 40, looks = 0;  // looks: bits 8-12 the sticker, 13-15 the body options
+  uint16_t next = 0;              // the current car's next-car word as it was (a load keeps it)
+};
+struct SaveGame {
+  std::string name;
+  int32_t money = 750;
+  uint16_t ten = 10;
+  std::optional<SaveCar> current;
+  std::vector<SaveCar> others;
+  std::vector<SavePart> spares;
+  std::array<uint8_t, 8> race{};
+  Bytes opponents;  // the 22 records of 18 bytes
+  int32_t action_time = 0;
+  uint32_t tick_time = 0;
+  uint16_t course = 0;
+};
+// Records in load order, or scattered over the pools (from their ends down).
+enum class SaveLayout { load_order, scattered };
+Bytes save_file(const SaveGame& game, SaveLayout layout = SaveLayout::load_order);
+// A game of the sample named `name`: a new game's money and opponents (each
+// with a model of the sample, a paint, some a sticker), on course 3.
+SaveGame sample_save_game(const std::string& name);
+// The same with a car in the bay (five parts), another car (seven) and three
+// spare parts: 650 bytes.
+SaveGame sample_save_game_with_cars(const std::string& name);
+// Both pools full: 16 cars with seven parts each and 28 spare parts.
+SaveGame sample_save_game_full(const std::string& name);
+
+// Saved games that a load must refuse: one for each thing it checks, and one
+// cut inside each part of the file.
+enum class SaveFault {
+  cut_header,
+  cut_current_car,
+  cut_fitted_part,
+  cut_other_car,
+  cut_spare_part,
+  cut_race_record,
+  cut_opponents,
+  cut_action_time,
+  cut_tick_time,
+  cut_course,
+  too_many_cars,
+  too_many_parts,
+  car_model,
+  opponent_model,
+  car_paint,
+  opponent_paint,
+  car_sticker,
+  opponent_sticker,
+  part_type,
+  course,
+  negative_action_time,
+  negative_tick_time,
+  clock_overflow,
+  name_unterminated,
+};
+struct SaveFaultCase {
+  SaveFault fault;
+  const char* name;
+};
+extern const std::vector<SaveFaultCase> save_faults;
+Bytes faulty_save(SaveFault fault);
+// Writes the fuzzing corpus of saved games into dir: good ones and the faulty ones.
+bool write_save_seeds(const std::string& dir, std::string* why = nullptr);
+
 // Writes a whole sample game folder. Returns false with a reason on failure.
 struct FolderOptions {
   bool kxse = false;  // write KXSE.EXE instead of KX.EXE
@@ -235,5 +320,7 @@ struct FolderOptions {
 };
 bool write_sample_folder(const std::string& dir, const FolderOptions& opt, std::string* why = nullptr);
 bool write_file(const std::string& path, const Bytes& bytes, std::string* why = nullptr);
+// A whole file's bytes; empty when it cannot be read.
+Bytes read_file(const std::string& path);
 
 }  // namespace kxgen

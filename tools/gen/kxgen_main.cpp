@@ -12,8 +12,12 @@ static int usage() {
                "       kxgen --fault NAME FILE\n"
                "       kxgen --lib-seed FILE   (both sample libraries in one file, for fuzzing)\n"
                "       kxgen --preview-art DIR (contact sheets of the car art and scenes, PNG)\n"
+               "       kxgen --save-fault NAME FILE (a saved game a load refuses)\n"
+               "       kxgen --save-seed DIR   (good and faulty saved games, for fuzzing)\n"
                "faults:");
   for (const auto& f : kxgen::exe_faults) std::fprintf(stderr, " %s", f.name);
+  std::fprintf(stderr, "\nsave faults:");
+  for (const auto& f : kxgen::save_faults) std::fprintf(stderr, " %s", f.name);
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -31,6 +35,26 @@ int main(int argc, char** argv) {
       }
     }
     return usage();
+  }
+  if (argc == 4 && !std::strcmp(argv[1], "--save-fault")) {
+    for (const auto& f : kxgen::save_faults) {
+      if (std::strcmp(f.name, argv[2])) continue;
+      std::string why;
+      if (!kxgen::write_file(argv[3], kxgen::faulty_save(f.fault), &why)) {
+        std::fprintf(stderr, "kxgen: %s\n", why.c_str());
+        return 1;
+      }
+      return 0;
+    }
+    return usage();
+  }
+  if (argc == 3 && !std::strcmp(argv[1], "--save-seed")) {
+    std::string why;
+    if (!kxgen::write_save_seeds(argv[2], &why)) {
+      std::fprintf(stderr, "kxgen: %s\n", why.c_str());
+      return 1;
+    }
+    return 0;
   }
   if (argc == 3 && !std::strcmp(argv[1], "--lib-seed")) {
     kxgen::Pictures pics;

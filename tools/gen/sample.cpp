@@ -18,6 +18,7 @@ void sample_game(GameImage& img) {
   sample_ui(img);
   sample_course(img);
   sample_flow(img);
+  sample_save(img);
   sample_models(img);
   sample_part_types(img);
   sample_car_drawing(img);
@@ -32,6 +33,7 @@ void sample_pictures(Pictures& pics) {
   sample_art_pictures(pics);
   sample_flow_pictures(pics);
   sample_garage_pictures(pics);
+  sample_save_pictures(pics);
 }
 
 void sample_kxse(GameImage& img) {
@@ -50,6 +52,16 @@ bool write_file(const std::string& path, const Bytes& bytes, std::string* why) {
   ok = std::fclose(f) == 0 && ok;
   if (!ok && why) *why = path + ": write failed";
   return ok;
+}
+
+Bytes read_file(const std::string& path) {
+  Bytes b;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return b;
+  uint8_t chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
+  std::fclose(f);
+  return b;
 }
 
 bool write_sample_folder(const std::string& dir, const FolderOptions& opt, std::string* why) {

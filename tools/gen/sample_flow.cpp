@@ -4,11 +4,12 @@
 // name entry, the newspaper, the garage and the calendar.
 //
 // The screens:
-//   2  name entry: the toolkit's box with its edit line, and LOAD (-2) below it
+//   2  name entry: the toolkit's box with its edit line, and LOAD (-2, F3) below it
 //   7  the newspaper: CARS 1, PARTS 2, CLOSE -4 (Return and Escape close it)
 //   10 the garage: root 115, places 116..133 over picture 1032, one for the
 //      music (-40) and one for each command 1-17, with a key per command
-//   15 no saved game, 24 empty (the message box), 27 the quit menu, 41 game over
+//   15 no saved game, 24 empty (the message box), 27 the quit menu (SAVE -3,
+//      LOAD -2, NEW GAME -1, QUIT -20, BACK -22), 41 game over
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ void sample_flow_screens(GameImage& img, SampleUi& ui) {
   ui.screen(24, 75, ROOT, {}, {});
   // 27: the quit menu.
   ui.screen(27, 100, ROOT,
-            {button(ui, "SAVE", -3, 120, 62, 80), button(ui, "LOAD", -5, 120, 80, 80),
+            {button(ui, "SAVE", -3, 120, 62, 80), button(ui, "LOAD", -2, 120, 80, 80),
              button(ui, "NEW GAME", -1, 120, 98, 80), button(ui, "QUIT", -20, 120, 116, 80),
              button(ui, "BACK", -22, 120, 134, 80)},
             {{BOX, GREY, ui.text("MENU"), 0, 108, 44, 212, 154}});
@@ -214,7 +215,11 @@ const std::map<int, std::string>& sample_flow_key_lists() {
     m[10] = garage;
     m[7] = pair(0x1C, -4) + pair(0x01, -4);
     m[15] = pair(0x1C, -4) + pair(0x01, -4);
-    m[27] = pair(0x01, -22);
+    // Q, S, L, N, B and Escape; the demo takes the sixth pair, -22.
+    m[27] = pair(0x10, -20) + pair(0x1F, -3) + pair(0x26, -2) + pair(0x31, -1) + pair(0x30, -22) + pair(0x01, -22);
+    // F3: the saved games. Not a letter: the name is typed on this screen, and
+    // a key of the list answers even then. One pair: the demo presses Return.
+    m[2] = pair(0x3D, -2);
     return m;
   }();
   return lists;

@@ -82,6 +82,9 @@ Body sample_model_body(int model) {
   return Body(model % (BODY_COUNT - 1));
 }
 
+uint8_t sample_model_class(int model) { return kModels[model].cls; }
+uint16_t sample_model_price(int model) { return kModels[model].price; }
+
 const std::vector<std::string>& sample_model_names() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;

@@ -49,6 +49,10 @@ void sample_course(GameImage& img);
 // the calendar's layout, the newspaper, and their pictures.
 void sample_flow(GameImage& img);
 void sample_flow_pictures(Pictures& pics);
+// Saved games: the slot files' name templates, the slot table and texts, the
+// name prompt, the dialog field, and the pictures of the save and load screens.
+void sample_save(GameImage& img);
+void sample_save_pictures(Pictures& pics);
 // A garage command's key: its make code, the command, and what the wall says.
 struct GarageKey {
   uint8_t make;
@@ -74,6 +78,8 @@ inline constexpr int SAMPLE_MODELS = 26;  // 25 on sale and the police car
 enum class Body : uint8_t;
 Body sample_model_body(int model);
 const std::vector<std::string>& sample_model_names();
+uint8_t sample_model_class(int model);
+uint16_t sample_model_price(int model);
 const std::vector<std::string>& sample_opponent_names();  // 21 drivers and the king
 inline constexpr uint16_t SAMPLE_DEMO_OPPONENT = 3;
 

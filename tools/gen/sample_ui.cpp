@@ -7,7 +7,8 @@
 //   1  a menu of buttons: MUSIC (-40), MESSAGE 1, LIST 2, NAME 3, NUMBER 4,
 //      BALLOON 5, ANIMATE 6, QUIT 7, and a line for results (records 290-300;
 //      records 116-133, whose music entry the sound code names, are the garage's)
-//   3  a list of five rows with an edit line and scroll buttons
+//   3  a list of five rows with an edit line and scroll buttons (the saved
+//      games' load screen too)
 //   12 number entry
 //   29 the message dialog, 32 the alarm dialog (records 277-282)
 // and the game flow's screens (sample_flow.cpp), the name entry 2 among them.
@@ -79,21 +80,23 @@ void screens(GameImage& img) {
               {{BOX, GREY, ui.text("UI SAMPLE"), 0, 96, 24, 224, 184},
                {ITEM, WHITE, ui.buffer("", 19), 0, 104, 168, 216, 176}});  // the line for results
   }
-  // 3: the list: five rows, an edit line, scroll and end buttons.
+  // 3: the list: five rows, an edit line, scroll buttons, and TAKE and BACK
+  // over the LOAD and CANCEL pictures of the saved games' screen (drawn by
+  // that screen; the toolkit's sample answers Return and Escape).
   {
     std::vector<Rec> hot;
     for (int16_t k = 0; k < 5; ++k)
       hot.push_back({ROW, GREEN, 0, int16_t(k + 1), 72, int16_t(52 + 10 * k), 184, int16_t(60 + 10 * k)});
     hot.push_back({BUTTON, RED, ui.text("PG UP"), -8, 72, 116, 140, 128});
-    hot.push_back({BUTTON, RED, ui.text("TAKE"), -3, 72, 140, 140, 152});
-    hot.push_back({BUTTON, RED, ui.text("PG DN"), -9, 180, 116, 248, 128});
-    hot.push_back({BUTTON, RED, ui.text("BACK"), -4, 180, 140, 248, 152});
-    hot.push_back({BUTTON, RED, ui.text("UP"), -7, 200, 52, 248, 62});
-    hot.push_back({BUTTON, RED, ui.text("DOWN"), -10, 200, 70, 248, 80});
-    hot.push_back({BUTTON, RED, ui.text("EDIT"), -6, 200, 88, 248, 98});
+    hot.push_back({BUTTON, RED, ui.text("PG DN"), -9, 156, 116, 224, 128});
+    hot.push_back({BUTTON, RED, ui.text("UP"), -7, 192, 52, 228, 62});
+    hot.push_back({BUTTON, RED, ui.text("DOWN"), -10, 192, 70, 228, 80});
+    hot.push_back({BUTTON, RED, ui.text("EDIT"), -6, 192, 88, 228, 98});
+    hot.push_back({BUTTON, 0, 0, -3, 240, 100, 312, 128});
+    hot.push_back({BUTTON, 0, 0, -4, 240, 140, 312, 168});
     ui.screen(3, 40, ROOT, hot,
-              {{BOX, GREY, ui.text("CARS FOR SALE"), 0, 64, 20, 256, 168},
-               {ITEM, WHITE, ui.buffer("", 30), 0, 72, 34, 248, 42}});
+              {{BOX, BLUE, ui.text("CHOOSE ONE"), 0, 64, 20, 232, 168},
+               {ITEM, WHITE, ui.buffer("", 30), 0, 72, 34, 224, 42}});
   }
   // 12: number entry.
   ui.screen(12, 70, ROOT, {},
@@ -110,6 +113,7 @@ void screens(GameImage& img) {
              {TEXT, RED, ui.text("!"), 0, 36, 12, 44, 20}});
   sample_flow_screens(img, ui);
   sample_garage_screens(img, ui);
+  sample_save_screens(img, ui);
   ui.screen_table();
 
   // The dialogs' text fields, written by the game.
@@ -144,6 +148,7 @@ const std::map<int, std::string>& sample_ui_key_lists() {
     m[32] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}, {0x32, command(-21)}});
     for (const auto& [screen, list] : sample_flow_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_garage_key_lists()) m[screen] = list;
+    for (const auto& [screen, list] : sample_save_key_lists()) m[screen] = list;
     return m;
   }();
   return lists;
