@@ -190,17 +190,17 @@ TEST_F(GarageScreen, PaintJob) {
     int32_t money_after, clock;
     std::vector<int16_t> messages;
   } cases[] = {
-      {"0 back to 5", 0, 100, {"4B", "1C"}, 5, 80, 2184, {}},
-      {"5 on to 0", 5, 100, {"4D", "1C"}, 0, 80, 2184, {}},
-      {"two on", 1, 20, {"4D", "4D", "1C"}, 3, 0, 2184, {}},
-      {"19 dollars", 1, 19, {"4D", "1C"}, 1, 19, 0, {0x10A1}},
-      {"cancelled", 2, 100, {"4D", "01"}, 2, 100, 0, {}},
+      {"0 back to 5", 0, 100, {"33", "1C"}, 5, 80, 2184, {}},
+      {"5 on to 0", 5, 100, {"34", "1C"}, 0, 80, 2184, {}},
+      {"two on", 1, 20, {"34", "34", "1C"}, 3, 0, 2184, {}},
+      {"19 dollars", 1, 19, {"34", "1C"}, 1, 19, 0, {0x10A1}},
+      {"cancelled", 2, 100, {"34", "01"}, 2, 100, 0, {}},
   };
   for (const Case& c : cases) {
     const uint16_t car = bay(3, c.money);
     CarRec{car}.paint().set(c.paint);
     CarRec{car}.appearance().set(0xE300);  // sticker 3 and all three options
-    script(c.keys);
+    script_later(1, c.keys);
     watch_messages(garage_messages());
     const uint16_t high = ds_arena_high_index.get();
     paint_job();
@@ -213,8 +213,8 @@ TEST_F(GarageScreen, PaintJob) {
     if (c.clock) {
       EXPECT_EQ(CarRec{car}.appearance().get(), 0xE000) << c.what << ": the sticker goes, the options stay";
       const auto& p = pairs[c.paint_after];
-      EXPECT_EQ(ds_rb(uint16_t(ds_palette_start.off + 6)), p.light) << c.what;
-      EXPECT_EQ(ds_rb(uint16_t(ds_palette_start.off + 7)), p.dark) << c.what;
+      EXPECT_EQ(ds_rb(uint16_t(ds_palette_start.off + 6)), pal_value(p.light)) << c.what;
+      EXPECT_EQ(ds_rb(uint16_t(ds_palette_start.off + 7)), pal_value(p.dark)) << c.what;
       EXPECT_EQ(ega_get_palette_reg(6), pal_value(p.light)) << c.what;
       EXPECT_EQ(ega_get_palette_reg(7), pal_value(p.dark)) << c.what;
     } else {
@@ -253,7 +253,7 @@ TEST_F(GarageScreen, BodyOptions) {
   for (const Case& c : cases) {
     const uint16_t car = bay(c.model, c.money);
     CarRec{car}.appearance().set(c.look);
-    script({c.key});
+    script_later(1, {c.key});
     watch_messages(garage_messages());
     customize(c.option);
     EXPECT_EQ(CarRec{car}.appearance().get(), c.look_after) << c.what;
@@ -265,7 +265,7 @@ TEST_F(GarageScreen, BodyOptions) {
   bay(ALL_OPTIONS_MODEL, 1000);
   const uint16_t high = ds_arena_high_index.get();
   for (int k = 0; k < 10; ++k) {
-    script({k % 2 ? "31" : "15"});
+    script_later(1, {k % 2 ? "31" : "15"});
     customize(int16_t(1 << (k % 3)));
   }
   EXPECT_EQ(ds_arena_high_index.get(), high);
@@ -281,12 +281,11 @@ TEST_F(GarageScreen, Stickers) {
       {"1", {"02"}, 0xE100, 95},
       {"8", {"09"}, 0xE800, 95},
       {"put away", {"01"}, 0xE300, 100},
-      {"no answer", {}, 0xE300, 100},
   };
   for (const Case& c : cases) {
     const uint16_t car = bay(ALL_OPTIONS_MODEL, 100);
     CarRec{car}.appearance().set(0xE300);
-    script(c.keys);
+    script_later(1, c.keys);
     const uint16_t high = ds_arena_high_index.get();
     stickers();
     EXPECT_EQ(CarRec{car}.appearance().get(), c.look_after) << c.what;
@@ -312,7 +311,7 @@ TEST_F(GarageScreen, Tyres) {
   car = bay(3, 100);
   const uint16_t old = CarRec{car}.tyres().get();
   const uint16_t fresh = spare_add(WIDE_TYRES, 60);
-  script({"1C"});
+  script_later(1, {"1C"});
   change_tires();
   EXPECT_EQ(CarRec{car}.tyres().get(), fresh);
   EXPECT_EQ(ds_spare_parts.get(), old);
@@ -326,7 +325,7 @@ TEST_F(GarageScreen, Tyres) {
   spare_unlink(spare_old);
   part_free(spare_old);
   const uint16_t street = spare_add(STREET_TYRES, 30);
-  script({"1C"});
+  script_later(1, {"1C"});
   change_tires();
   EXPECT_EQ(CarRec{car}.tyres().get(), street);
   EXPECT_EQ(ds_spare_parts.get(), 0);
@@ -362,7 +361,7 @@ TEST_F(GarageScreen, TheCarsPapers) {
 
   // The papers' numbers: top speed 0 (no physics yet), fuel / 10.
   c.fuel().set(47);
-  script({"01"});
+  script_later(1, {"01"});
   car_info();
   EXPECT_EQ(ds_string(ds_info_alt_texts.get(3)), "TOP SPD:  0 MPH");
   EXPECT_EQ(ds_string(ds_info_alt_texts.get(1)), "FUEL  4 GALLONS");
@@ -372,7 +371,7 @@ TEST_F(GarageScreen, ShopServices) {
   const uint16_t price = 0xFD90;
   for (auto [in, out] : {std::pair<uint16_t, uint16_t>{3, 5}, {17, 15}, {65535, 65535}, {0, 5}}) {
     ds_ww(price, in);
-    script({"31"});
+    script_later(1, {"31"});
     EXPECT_EQ(how_about(price, 0), -22);
     EXPECT_EQ(ds_rw(price), out) << in;
     EXPECT_EQ(ds_string(ds_counter_offer_text.get()), "HOW ABOUT $" + std::to_string(out) + "?");

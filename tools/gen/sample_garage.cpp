@@ -58,7 +58,7 @@ void sample_garage_screens(GameImage& img, SampleUi& ui) {
   // 13: the counter-offer; the offer's line is written by the game.
   const int16_t offer = ui.buffer("", 40);
   img.ds_u16(0x4FA4, uint16_t(TEXT_POOL + offer), "counter-offer text");
-  img.ds_text(0x4F92, "HOW ABOUT $%d?", "counter-offer format");
+  img.ds_text(0x4F92, "HOW ABOUT $%u?", "counter-offer format");
   ui.screen(13, 258, ROOT, {button(ui, "YES", -20, 100, 150, 48), button(ui, "NO", -22, 172, 150, 48)},
             {{BOX, BLUE, ui.text("A COUNTER-OFFER"), 0, 72, 120, 248, 170},
              {CENTRED, BLUE, offer, 0, 76, 134, 244, 144}});
@@ -99,7 +99,7 @@ const std::map<int, std::string>& sample_garage_key_lists() {
     m[4] = scroll + pair(0x1C, -3) + pair(0x01, -4);
     m[38] = scroll + pair(0x1C, -4) + pair(0x01, -4);
     m[13] = pair(0x15, -20) + pair(0x31, -22) + pair(0x01, -22);
-    m[14] = pair(0x4B, 1) + pair(0x4D, 2) + pair(0x1C, 3) + pair(0x01, -23);
+    m[14] = pair(0x33, 1) + pair(0x34, 2) + pair(0x1C, 3) + pair(0x01, -23);  // < > Return Escape
     m[34] = pair(0x15, -20) + pair(0x1C, -20) + pair(0x31, -22) + pair(0x01, -22);
     std::string sheet;
     for (int s = 1; s <= STICKERS; ++s) sheet += pair(uint8_t(0x01 + s), -30 - s);  // keys 1..8
@@ -147,7 +147,7 @@ void sample_garage(GameImage& img) {
   message(img, 0x18AD, MESSAGE_STYLE, {"PAINT NEEDS", "COLOUR SCREENS."});
   message(img, 0x1914, MESSAGE_STYLE, {"THIS ROOF", "WON'T CHOP."});
   message(img, 0x1936, MESSAGE_STYLE, {"THAT WON'T FIT", "THIS CAR."});
-  message(img, 0x1959, MESSAGE_STYLE, {"NO CASH,", "NO BODY WORK."});
+  message(img, 0x1959, MESSAGE_STYLE, {"THE BODY SHOP", "WANTS CASH."});
   message(img, 0x1975, MESSAGE_STYLE, {"STICKERS COST $5."});
 }
 
