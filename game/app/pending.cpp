@@ -20,10 +20,7 @@
 
 namespace {
 
-constexpr uint16_t GARAGE_SCREEN = 10, GAME_OVER_SCREEN = 41;
-constexpr uint16_t GARAGE_PICTURE = 1032;
-constexpr int16_t GARAGE_FIRST_PLACE = 116, GARAGE_PLACES = 18;
-constexpr int16_t BROKE_MESSAGE = 0x17FF, BROKE_RESULT = 5, GAME_OVER = 666;
+constexpr uint16_t GAME_OVER_SCREEN = 41;
 constexpr int16_t COURSES = 10;
 
 void log_call(const std::string& call) { pending_log().push_back(call); }

@@ -78,11 +78,12 @@ void garage_debug_main() {
   if (text.empty()) return;
   GarageStart start;
   std::string why;
-  if (!garage_start_parse(text, &start, &why)) fatal_error("%s", why.c_str());
+  if (!garage_start_parse(text, &start, &why)) fatal_error("KX_DEBUG_GARAGE: %s", why.c_str());
 
   gfx_screen_mode(0);
   tune_start(2, 10);
   game_setup();
+  pal_shadow_patch();  // as the name entry does
   new_game();
   mem_put_string(ds_player_name.ptr(), TEST_NAME);
   for (uint16_t m : start.models)

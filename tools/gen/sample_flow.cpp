@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gen/art.h"
+#include "gen/art_draw.h"
 #include "gen/sample_draw.h"
 #include "gen/sample_ui.h"
 
@@ -351,7 +352,7 @@ Picture headline(const std::string& big, const std::string& small, int k) {
   return p;
 }
 
-// 1032: the garage of the art, with the keys chalked on it: each object's
+// 1032: the garage of the art above the status line, with the keys chalked on it: each object's
 // letter beside it, and the car's commands in a line on the floor in front.
 struct Chalk {
   int16_t command;
@@ -363,7 +364,8 @@ constexpr Chalk kChalk[] = {
 };
 
 Picture garage() {
-  Picture p = garage_art();
+  // The status line covers the rows from 190 on.
+  Picture p = draw::crop(garage_art(), 0, 0, 320, 190);
   const auto& keys = sample_garage_keys();
   auto key_of = [&](int16_t command) {
     for (const GarageKey& k : keys)
