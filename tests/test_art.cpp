@@ -261,7 +261,8 @@ TEST_F(Art, ScenesHoldTheirPlaces) {
           << objects[i].what << " and " << objects[j].what;
     }
   }
-  EXPECT_EQ(commands, (std::set<int>{1, 2, 3, 5, 6, 7, 8, 14, 15, 16, -40}));
+  // Every command but the five on the car.
+  EXPECT_EQ(commands, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 17, -40}));
   // The drive-in's carhop band is its picture's band; the strip is the gas station's foreground.
   const Picture drive_in = drive_in_art(), band = carhop_band_art();
   for (int y = 0; y < band.height; ++y)

@@ -19,6 +19,7 @@
 #include "flow/flow_clock.h"
 #include "flow/flow_main.h"
 #include "flow/flow_state.h"
+#include "garage/garage_main.h"
 #include "garage/garage_data.h"
 #include "gen/sample_parts.h"
 #include "machine/memory.h"
@@ -114,15 +115,15 @@ TEST_F(FlowLoop, CommandsGoToTheirServicesWithTheirTimeAndMode) {
       {"gas, no car", 15, false, false, 0, 100, 0, 0, {0x0EFA}, {}},
       {"sell parts", 5, true, false, 0, 0, 0, 0, {}, {"sell_spare_parts()"}},
       {"your cars", 6, true, false, 0, 0, 0, 0, {}, {"your_cars()"}},
-      {"paint", 7, true, false, 0, 0, 0, 0, {}, {"paint_job()"}},
-      {"tyres", 8, true, false, 0, 0, 0, 0, {}, {"change_tires()"}},
+      {"paint, no car", 7, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
+      {"tyres, no car", 8, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
       {"gearbox", 9, true, false, 0, 0, 2, 0, {}, {"change_transmission()"}},
       {"engine bay", 10, true, false, 0, 0, 2, 0, {}, {"engine_bay(CAR)"}},
-      {"option 2", 11, true, false, 0, 0, 0, 0, {}, {"customize(2)"}},
-      {"option 1", 12, true, false, 0, 0, 0, 0, {}, {"customize(1)"}},
-      {"option 4", 13, true, false, 0, 0, 0, 0, {}, {"customize(4)"}},
-      {"stickers", 14, true, false, 0, 0, 0, 0, {}, {"stickers()"}},
-      {"car info", 16, true, false, 0, 0, 0, 0, {}, {"car_info()"}},
+      {"option 2, no car", 11, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
+      {"option 1, no car", 12, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
+      {"option 4, no car", 13, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
+      {"stickers, no car", 14, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
+      {"car info, no car", 16, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
       {"the board", 17, true, false, 0, 0, 0, 0, {0x18F6}, {}},
   };
   for (const Case& c : cases) {
@@ -300,7 +301,7 @@ TEST_F(FlowLoop, TheEndOfTheSummer) {
   ds_time_spent.set(SUMMER_DAYS * CLOCK_DAY);
   ds_game_ticks0.set(int32_t(ds_slow_ticks.get()));
   ds_game_end.set(0);
-  EXPECT_EQ(pending.garage_screen(1), CMD_GAME_OVER);
+  EXPECT_EQ(garage_screen(1), CMD_GAME_OVER);
   EXPECT_EQ(ds_game_end.get(), END_SUMMER);
 
   watch_messages(flow_messages());
@@ -337,14 +338,14 @@ TEST_F(FlowLoop, TheEndOfTheSummer) {
 TEST_F(FlowLoop, BrokeEndsTheGameAtTheGarage) {
   game(false, false, 0, 399);
   watch_messages(flow_messages());
-  EXPECT_EQ(pending.garage_screen(1), CMD_GAME_OVER);
+  EXPECT_EQ(garage_screen(1), CMD_GAME_OVER);
   EXPECT_EQ(messages_seen(), std::vector<int16_t>{0x17FF});
   EXPECT_EQ(ds_game_end.get(), END_BROKE);
   // With 400 dollars the garage's menu answers: the key N reads the paper.
   game(false, false, 0, 400);
   ds_game_end.set(0);
   script_later(1, {"31"});  // after the garage has dropped the keys typed ahead
-  EXPECT_EQ(pending.garage_screen(1), CMD_NEWSPAPER);
+  EXPECT_EQ(garage_screen(1), CMD_NEWSPAPER);
   EXPECT_EQ(ds_scene.get(), 1);
 }
 

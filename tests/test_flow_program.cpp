@@ -131,11 +131,25 @@ TEST_F(Video, TheGaragesCalendarDriveInAndPaper) {
   const int w = text_width("YOU NEED A CAR");
   const Strip no_car = strip(184 + (128 - w) / 2, 18, w, 15, 0, {{184 + (128 - w) / 2, "YOU NEED A CAR"}});
   int first_headline = -1;
+  // The garage: points of its picture away from the calendar, in colours the
+  // palette keeps after the name entry.
+  kxgen::Pictures pics;
+  kxgen::sample_pictures(pics);
+  const kxgen::Picture& garage = *pics.get(1032);
+  std::vector<std::pair<int, int>> points;
+  for (int y = 0; y < 80; y += 7)
+    for (int x = 180; x < 320; x += 13)
+      if (const int c = garage.at(x, y); c < 6 || (c > 8 && c != 12)) points.push_back({x, y});
+  ASSERT_GE(points.size(), 20u);
+  auto garage_shown = [&](const Shot& s) {
+    for (auto [x, y] : points)
+      if (at(s, x, y) != rgb(garage.at(x, y))) return false;
+    return true;
+  };
   std::vector<Step> steps = {
-      {"the garage",
-       [](const Shot& s) { return headline_shown(s) < 0 && at(s, 100, 10) == rgb(0) && at(s, 300, 60) == rgb(3); }},
+      {"the garage", [&](const Shot& s) { return headline_shown(s) < 0 && garage_shown(s); }},
       {"the calendar", calendar},
-      {"the garage again", [&](const Shot& s) { return !calendar(s) && at(s, 100, 10) == rgb(0); }},
+      {"the garage again", [&](const Shot& s) { return !calendar(s) && garage_shown(s); }},
       {"no car for the drive-in", [&](const Shot& s) { return no_car.in(s); }},
       {"the message gone", [&](const Shot& s) { return !no_car.in(s); }},
       {"the paper", [&](const Shot& s) { return (first_headline = headline_shown(s)) >= 0; }},

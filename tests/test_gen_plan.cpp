@@ -21,7 +21,7 @@ struct Planned {
   std::set<std::string> tables;  // the handles of DGROUP that the block holds
 };
 const std::vector<Planned> kPlan = {
-    {0x70E4, 520, {}},
+    {0x70E4, 520, {"ds_car_places"}},
     {0x7682, 0x7879 + 1 - 0x7682, {"ds_car_layout", "ds_stickers"}},
     {0x7D16, 1, {"ds_first_on_sale"}},
     {0x7D68, 18, {}},

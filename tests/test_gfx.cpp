@@ -385,8 +385,9 @@ TEST_F(Video, FarFillsCopiesWaitsAndWidths) {
   EXPECT_EQ(far_rb(fp_make(0x5000, 0xFFFF)), 0x5C);
   EXPECT_EQ(far_rb(fp_make(0x5000, 0x0001)), 0x5C) << "the offset wraps inside the segment";
   EXPECT_EQ(far_rb(fp_make(0x5000, 0x0002)), 0x00);
+  const uint8_t before = far_rb(fp_make(0x5000, 0x0100));
   far_memset(fp_make(0x5000, 0x0100), 0x11, 0);
-  EXPECT_EQ(far_rb(fp_make(0x5000, 0x0100)), 0x00);
+  EXPECT_EQ(far_rb(fp_make(0x5000, 0x0100)), before) << "a count of 0 writes nothing";
   vga_outw(0x3C4, 0x0402);  // plane 2 only
   far_memcpy(fp_make(0x5000, 0xFFFE), fp_make(0xA000, 0x0100), 3);
   vga_outw(0x3C4, 0x0F02);

@@ -29,24 +29,13 @@ void drive_to();
 void vez_drive_in();
 void gas_station();
 
-// The garage screen without its car: the game-end tests, the garage picture
-// (modes 1 and 2), its places sorted and the label, the broke test, then the
-// garage's menu (screen 10).
-int16_t garage_screen(int16_t mode);
 // The garage's commands that work on cars and parts: nothing yet.
 void classifieds(int16_t kind);
 void sell_spare_parts();
 int16_t your_cars();  // 0: the garage stays as it is
-void paint_job();
-void change_tires();
 void change_transmission();
 void engine_bay(uint16_t car);
-void customize(int16_t option);
-void stickers();
-void car_info();
 
-// The garage's paint palette: nothing yet.
-void set_paint_palette(uint8_t colour);
 // The end of a game: no hall of fame yet, then the game-over menu (screen 41).
 void hall_of_fame_screen(uint16_t winner);
 int16_t game_over_menu();

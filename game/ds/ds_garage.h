@@ -167,3 +167,41 @@ struct OptionRec : DsRecord<10> {
   constexpr DsVar<uint16_t> option1() const { return field<uint16_t>(8); }
 };
 inline constexpr DsTable<OptionRec, MODELS> ds_model_options{0x8DF0};
+
+// ---- The garage screen ----------------------------------------------------------------
+// The drawing parameters of the car in the bay, set from the car before it is drawn.
+inline constexpr DsVar<uint16_t> ds_car_drawing{0x827A};      // the model's drawing value
+inline constexpr DsVar<uint16_t> ds_car_paint{0x827C};
+inline constexpr DsVar<uint16_t> ds_car_tyre_class{0x827E};
+inline constexpr DsVar<uint16_t> ds_car_model{0x8282};
+inline constexpr DsVar<uint8_t> ds_car_look{0x8285};           // the appearance word's high byte
+inline constexpr DsArray<uint16_t, 5> ds_car_part_types{0x8290};  // engine, slots 10, 12, 14, 16
+// The car's name on the garage's sign, and the empty name.
+inline constexpr DsBytes<47> ds_car_name_text{0x29FF};
+inline constexpr DsBytes<1> ds_text_no_name{0x5094};
+// The five car places of each model (RAD_ERED block 0): left, top, width and
+// height from the car's place, for the commands 11, 13, 9, 10, 12.
+inline constexpr uint32_t CAR_PLACE_BYTES = 20;
+inline constexpr DsArray<uint8_t, MODELS * CAR_PLACE_BYTES> ds_car_places{0x70E4};
+// The identifiers of the places disabled without a car.
+inline constexpr DsArray<int16_t, 5> ds_nocar_place_ids{0x508A};
+// The characters that mark where a number goes in a message.
+inline constexpr DsBytes<2> ds_text_number_mark{0x50B6};
+// The car's papers: the x offset of each layer's line, the formats of the
+// top speed and the fuel, and the texts of the four lines after the parts
+// (DS offsets; the second is the fuel's, the fourth the top speed's).
+inline constexpr DsArray<uint16_t, 7> ds_info_x{0x50CE};
+inline constexpr DsBytes<9> ds_fmt_top_speed{0x5108};
+inline constexpr DsBytes<13> ds_fmt_fuel{0x5111};
+inline constexpr DsArray<uint16_t, 4> ds_info_alt_texts{0x511E};
+// Your cars: the car that stood in the bay before, and the car taken.
+inline constexpr DsVar<uint16_t> ds_your_cars_before{0x4F46};
+inline constexpr DsVar<uint16_t> ds_your_cars_chosen{0x4F48};
+// The counter-offer: its format, and the DS offset of the text it fills.
+inline constexpr DsBytes<18> ds_counter_offer_format{0x4F92};
+inline constexpr DsVar<uint16_t> ds_counter_offer_text{0x4FA4};
+// The garage's lists, made on the DOS program's stack: the parts listed,
+// their wear bytes, the x offsets of the information lines.
+inline constexpr DsArray<uint16_t, 1 + PART_RECORDS> ds_garage_list_parts{0xFA00};
+inline constexpr DsArray<int8_t, 1 + PART_RECORDS> ds_garage_list_wear{0xFB20};
+inline constexpr DsArray<uint16_t, 12> ds_garage_list_labels{0xFBB0};

@@ -28,6 +28,8 @@
 #include "video/gfx.h"
 #include "video/screen.h"
 #include "race/race_track.h"
+#include "garage/garage_debug.h"
+#include "garage/garage_main.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ int16_t after_paper(int16_t before) {
 void game_main() {
   pending.race_debug_main();
   pending.car_debug_main();
+  garage_debug_main();
   ui_debug_main();
   game_loop();
   platform_exit();
@@ -67,6 +70,11 @@ int16_t title_and_setup() {
   gfx_screen_mode(0);
   tune_start(2, 10);
   title_sequence();
+  game_setup();
+  return -1;
+}
+
+void game_setup() {
   drv_pal_black();
   gfx_screen_mode(1);
   rnd(-1);
@@ -85,7 +93,6 @@ int16_t title_and_setup() {
   }
   pic_load_list(PIC_LIST_GAME, 1);
   cursor_ctl(CURSOR_SHOW_COPY);
-  return -1;
 }
 
 void title_sequence() {
@@ -235,10 +242,10 @@ GarageNext garage_command(int16_t command) {
     case CMD_YOUR_CARS:
       return mode(pending.your_cars());
     case CMD_PAINT:
-      pending.paint_job();
+      paint_job();
       return mode(0);
     case CMD_TYRES:
-      pending.change_tires();
+      change_tires();
       return mode(0);
     case CMD_TRANSMISSION:
       pending.change_transmission();
@@ -248,19 +255,19 @@ GarageNext garage_command(int16_t command) {
       pending.engine_bay(car);
       return mode(2);
     case CMD_OPTION2:
-      pending.customize(2);
+      customize(2);
       return mode(0);
     case CMD_OPTION1:
-      pending.customize(1);
+      customize(1);
       return mode(0);
     case CMD_OPTION4:
-      pending.customize(4);
+      customize(4);
       return mode(0);
     case CMD_STICKERS:
-      pending.stickers();
+      stickers();
       return mode(0);
     case CMD_CAR_INFO:
-      pending.car_info();
+      car_info();
       return mode(0);
     case CMD_MESSAGE:
       msg_box(COMMAND_17);
@@ -281,12 +288,14 @@ int16_t game_end() {
   return pending.game_over_menu();
 }
 
-void game_loop() {
-  int16_t a = title_and_setup();
-  bool in_progress = false, by_prompt = false;
+void game_loop(bool in_garage) {
+  int16_t a = in_garage ? 0 : title_and_setup();
+  bool in_progress = in_garage, by_prompt = false, skip_start = in_garage;
   for (;;) {
     // The start: the name entry or the load screen.
-    if (a == START_NEW) {
+    if (skip_start) {
+      skip_start = false;
+    } else if (a == START_NEW) {
       a = new_game_prompt();
       if (a == 0) by_prompt = true;
     } else {
@@ -311,7 +320,7 @@ void game_loop() {
     by_prompt = false;
     int16_t mode = 1;
     for (;;) {
-      a = pending.garage_screen(mode);
+      a = garage_screen(mode);
       if (a == 0) break;  // the load screen, with the game going on
       if (a == CMD_GAME_OVER) {
         a = game_end();

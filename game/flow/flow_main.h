@@ -34,10 +34,14 @@ inline constexpr int16_t HEADLINE_Y = 136, DATE_Y = 121;
 
 // Runs the game: the start-ups for testing, the garage loop, then the end.
 [[noreturn]] void game_main();
-// Returns when the player quits.
-void game_loop();
+// Returns when the player quits; in_garage starts it in the garage with the
+// game already set up.
+void game_loop(bool in_garage = false);
 // The title and what the game needs after it; always -1.
 int16_t title_and_setup();
+// What a game needs after the title: the game's screen mode, the random
+// generator, the courses, the tables and the pictures.
+void game_setup();
 void title_sequence();
 // The name entry: 0 when a new game was begun, else the code of the hotspot clicked.
 int16_t new_game_prompt();

@@ -13,6 +13,7 @@
 #include "ds/ds_ui.h"
 #include "ds/ds_video.h"
 #include "flow/flow_state.h"
+#include "garage/garage_main.h"
 #include "flow/flow_util.h"
 #include "machine/memory.h"
 #include "machine/modules.h"
@@ -383,7 +384,7 @@ int16_t load_game_screen() {
     return -1;
   }
   save_load(file);
-  if (const uint16_t car = ds_current_car.get()) pending.set_paint_palette(CarRec{car}.paint().get());
+  if (const uint16_t car = ds_current_car.get()) set_paint_palette(CarRec{car}.paint().get());
   track_build_course(ds_road_race_variant.get());
   return 0;
 }

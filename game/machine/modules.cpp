@@ -22,33 +22,24 @@ constexpr Modules kDefaults = {nop, nop, nop_s16, no_hotspot, message_to_stderr,
 int none() { return 0; }
 int16_t none_s16() { return 0; }
 // Without its modules a game ends at once, and then the program.
-int16_t game_over(int16_t) { return 666; }
 int16_t quit() { return 4; }
 void nop_u16(uint16_t) {}
 void nop_u16_u16(uint16_t, uint16_t) {}
-void nop_u8(uint8_t) {}
 
 constexpr PendingModules kPending = {
     .race_debug_main = none,
     .car_debug_main = none,
-    .garage_screen = game_over,
     .game_over_menu = quit,
     .hall_of_fame_screen = nop_u16,
     .classifieds = nop_s16,
     .sell_spare_parts = nop,
     .your_cars = none_s16,
-    .paint_job = nop,
-    .change_tires = nop,
     .change_transmission = nop,
     .engine_bay = nop_u16,
-    .customize = nop_s16,
-    .stickers = nop,
-    .car_info = nop,
     .car_setup = nop_u16_u16,
     .drive_to = nop,
     .vez_drive_in = nop,
     .gas_station = nop,
-    .set_paint_palette = nop_u8,
 };
 
 }  // namespace

@@ -38,24 +38,17 @@ extern Modules modules;
 struct PendingModules {
   int (*race_debug_main)();  // the start into a test race (KX_DEBUG_RACE)
   int (*car_debug_main)();   // the start into the garage with a car (KX_DEBUG_CAR)
-  int16_t (*garage_screen)(int16_t mode);
   int16_t (*game_over_menu)();
   void (*hall_of_fame_screen)(uint16_t winner);
   void (*classifieds)(int16_t kind);
   void (*sell_spare_parts)();
   int16_t (*your_cars)();
-  void (*paint_job)();
-  void (*change_tires)();
   void (*change_transmission)();
   void (*engine_bay)(uint16_t car);
-  void (*customize)(int16_t option);
-  void (*stickers)();
-  void (*car_info)();
   void (*car_setup)(uint16_t car, uint16_t phys);
   void (*drive_to)();
   void (*vez_drive_in)();
   void (*gas_station)();
-  void (*set_paint_palette)(uint8_t colour);  // the car's paint into palette entries 6 and 7
 };
 extern PendingModules pending;
 

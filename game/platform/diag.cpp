@@ -31,6 +31,7 @@ void diag_read_env() {
   d.debug_model = text("KX_DEBUG_MODEL", &d.debug_model_given);
   d.debug_opp = text("KX_DEBUG_OPP", &d.debug_opp_given);
   d.debug_ui = text("KX_DEBUG_UI");
+  d.debug_garage = text("KX_DEBUG_GARAGE");
   d.enh_trace = text("KX_ENH_TRACE");
   loaded = true;
 }

@@ -21,6 +21,7 @@ struct Diagnostics {
   std::string debug_model;  // KX_DEBUG_MODEL
   std::string debug_opp;    // KX_DEBUG_OPP
   std::string debug_ui;     // KX_DEBUG_UI
+  std::string debug_garage;  // KX_DEBUG_GARAGE
   std::string enh_trace;    // KX_ENH_TRACE
 };
 

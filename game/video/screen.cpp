@@ -317,8 +317,10 @@ void status_label(uint16_t text) {
   colours_restore(c);
 }
 
-void money_add(int16_t amount) {
-  const int32_t money = int32_t(uint32_t(ds_money.get()) + uint32_t(int32_t(amount)));
+void money_add(int32_t amount) {
+  // The DOS program added a 16-bit amount; large amounts are kept whole here
+  // and the sum stops at the dword's ends instead of wrapping.
+  const int32_t money = int32_t(std::clamp<int64_t>(int64_t(ds_money.get()) + amount, INT32_MIN, INT32_MAX));
   ds_money.set(money);
   char digits[16];
   const auto r = std::to_chars(digits, digits + sizeof digits - 1, money);

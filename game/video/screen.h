@@ -79,5 +79,6 @@ void status_init(int16_t row);
 // One field: x < 0 centres the text in the field after the label; width 0 is the default.
 void status_print(int16_t x, uint16_t text, int16_t width);
 void status_label(uint16_t text);
-// Adds a signed amount to the money and prints it.
-void money_add(int16_t amount);
+// Adds a signed amount to the money and prints it; the sum is kept within
+// the money dword's range.
+void money_add(int32_t amount);

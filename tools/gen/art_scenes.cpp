@@ -456,6 +456,35 @@ void lamp(Picture& p, int x) {
   draw::put(p, x, 52, WHITE);
 }
 
+void notice_board(Picture& p, int x, int y) {
+  // A cork board with notes and a race flyer pinned to it.
+  draw::rect(p, x, y, 30, 17, BLACK);
+  draw::rect(p, x + 1, y + 1, 28, 15, RED);
+  draw::dither(p, x + 2, y + 2, 26, 13, RED, PURPLE);
+  draw::rect(p, x + 3, y + 3, 9, 7, WHITE);
+  for (int r = 0; r < 3; ++r) draw::hline(p, x + 4, x + 10, y + 4 + 2 * r, NAVY);
+  draw::rect(p, x + 14, y + 4, 12, 10, YELLOW);
+  draw::rect(p, x + 15, y + 5, 4, 4, BLACK);
+  draw::rect(p, x + 19, y + 9, 4, 4, BLACK);
+  draw::rect(p, x + 4, y + 11, 7, 4, CYAN);
+  for (int px : {x + 7, x + 20}) draw::put(p, px, y + 3, LIME);
+}
+
+void time_clock(Picture& p, int x, int y) {
+  // The punch clock by the rack of time cards: clocking out is the way to the office.
+  draw::rect(p, x, y, 22, 26, NAVY);
+  draw::rect(p, x + 1, y + 1, 20, 24, GREY);
+  draw::ellipse(p, x + 11, y + 9, 7, 7, WHITE);
+  draw::put(p, x + 11, y + 3, BLACK);
+  draw::put(p, x + 11, y + 15, BLACK);
+  draw::put(p, x + 5, y + 9, BLACK);
+  draw::put(p, x + 17, y + 9, BLACK);
+  draw::line(p, x + 11, y + 9, x + 11, y + 5, BLACK);
+  draw::line(p, x + 11, y + 9, x + 14, y + 10, RED);
+  draw::rect(p, x + 4, y + 19, 14, 3, BLACK);
+  draw::rect(p, x + 7, y + 17, 8, 2, YELLOW);
+}
+
 void name_sign(Picture& p) {
   const Rect r = GARAGE_NAME_SIGN;
   draw::rect(p, r.x - 2, r.y - 2, r.w + 4, r.h + 4, NAVY);
@@ -479,6 +508,8 @@ const std::vector<GarageObject>& garage_objects() {
       {15, "gas can", {14, 160, 14, 21}},
       {16, "clipboard", {230, 14, 16, 24}},
       {-40, "radio", {194, 40, 20, 13}},
+      {4, "punch clock", {196, 10, 22, 26}},
+      {17, "notice board", {104, 38, 30, 17}},
   };
   return objects;
 }
@@ -509,6 +540,8 @@ Picture garage_art() {
   key_board(p, 226, 44);
   sticker_sheet_pinned(p, 250, 46);
   clipboard(p, 230, 14);
+  notice_board(p, 104, 38);
+  time_clock(p, 196, 10);
   name_sign(p);
   lamp(p, 160);
   door(p);

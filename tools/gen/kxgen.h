@@ -159,7 +159,7 @@ inline constexpr uint32_t PAGE3_HEADER_LIN = 0x2E680;
 inline constexpr uint16_t FONT_SEG_REL = 0x2DF0;
 inline constexpr int FONT_GLYPHS = 91;              // characters 32..122
 inline constexpr uint16_t SETTINGS_BLOCK = 0x03A0;  // DS offset of the colour schemes
-inline constexpr int SAMPLE_SCHEMES = 15;
+inline constexpr int SAMPLE_SCHEMES = 17;
 // The font: per character its advance width, then 8 rows, bit 7 leftmost.
 Bytes sample_font();
 struct SamplePalettes {

@@ -22,6 +22,7 @@ void sample_game(GameImage& img) {
   sample_models(img);
   sample_part_types(img);
   sample_car_drawing(img);
+  sample_garage(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
@@ -31,6 +32,7 @@ void sample_pictures(Pictures& pics) {
   sample_ui_pictures(pics);
   sample_art_pictures(pics);
   sample_flow_pictures(pics);
+  sample_garage_pictures(pics);
   sample_save_pictures(pics);
 }
 

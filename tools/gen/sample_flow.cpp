@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "gen/art.h"
+#include "gen/art_draw.h"
 #include "gen/sample_draw.h"
 #include "gen/sample_ui.h"
 
@@ -22,7 +24,10 @@ namespace {
 
 // Balloon style of the flow's messages (two lines at the top right).
 constexpr uint8_t MESSAGE_STYLE = 1;
-constexpr int16_t PLACE = 11;  // a hotspot that only names its place (the hint)
+constexpr int16_t PLACE = 11;      // a hotspot that only names its place (the hint)
+constexpr int16_t CAR_PLACE = 14;  // a place the game arms on the car
+constexpr int16_t NAME_SIGN_SCHEME = 16;
+constexpr uint16_t CAR_NAME = 0x29FF;  // the car's name, written by the game
 constexpr uint16_t FRONT_PAGE_FIRST = 1022;
 constexpr int FRONT_PAGES = 5;
 
@@ -85,24 +90,46 @@ Rec button(SampleUi& ui, const char* label, int16_t id, int16_t l, int16_t t, in
   return {BUTTON, RED, ui.text(label), id, l, t, int16_t(l + w), int16_t(t + 12)};
 }
 
-// Places of the garage by command, over picture 1032 (left, top, right, bottom).
-struct Place {
-  int16_t command;
-  const char* hint;
-  int16_t l, t, r, b;
-};
-const std::vector<Place>& garage_places() {
-  static const std::vector<Place> places = {
-      {7, "PAINT A NEW COLOUR", 2, 154, 38, 188},  {8, "CHANGE THE TYRES", 2, 100, 38, 150},
-      {3, "THE CALENDAR", 6, 8, 42, 48},           {6, "YOUR OTHER CARS", 6, 56, 42, 84},
-      {1, "READ THE PAPER", 48, 8, 84, 48},        {2, "DRIVE TO THE DRIVE-IN", 48, 56, 84, 84},
-      {12, "A REAR WING", 60, 104, 100, 124},      {11, "SIDE PIPES", 100, 138, 140, 152},
-      {17, "THE NOTICE BOARD", 92, 6, 228, 88},    {13, "CHOP THE ROOF", 130, 96, 190, 110},
-      {9, "THE GEARBOX", 150, 128, 190, 138},      {10, "THE ENGINE BAY", 200, 110, 250, 136},
-      {-40, "MUSIC: ON", 236, 10, 276, 30},        {16, "THE CAR'S PAPERS", 236, 38, 256, 58},
-      {14, "STICKERS", 258, 38, 280, 58},          {15, "DRIVE TO THE GAS STATION", 236, 64, 280, 88},
-      {5, "SELL SPARE PARTS", 282, 122, 318, 152}, {4, "THE OFFICE: SAVE, LOAD, QUIT", 284, 8, 316, 118},
-  };
+// What a place of the garage says in the status line, by command.
+const char* place_hint(int command) {
+  switch (command) {
+    case 1: return "READ THE PAPER";
+    case 2: return "DRIVE TO THE DRIVE-IN";
+    case 3: return "THE CALENDAR";
+    case 4: return "CLOCK OUT: SAVE, LOAD, QUIT";
+    case 5: return "SELL SPARE PARTS";
+    case 6: return "YOUR OTHER CARS";
+    case 7: return "PAINT A NEW COLOUR";
+    case 8: return "CHANGE THE TYRES";
+    case 9: return "THE GEARBOX";
+    case 10: return "THE ENGINE BAY";
+    case 11: return "SIDE PIPES";
+    case 12: return "A REAR WING";
+    case 13: return "CHOP THE ROOF";
+    case 14: return "STICKERS";
+    case 15: return "DRIVE TO THE GAS STATION";
+    case 16: return "THE CAR'S PAPERS";
+    case 17: return "THE NOTICE BOARD";
+    default: return "MUSIC: ON";
+  }
+}
+
+// The garage's places: the objects of picture 1032, then the five car places
+// (never hit until the game puts them on a car), sorted by left x.
+std::vector<Rec> garage_places(SampleUi& ui) {
+  std::vector<Rec> places;
+  for (const GarageObject& o : garage_objects())
+    places.push_back({PLACE, GREY, ui.text(place_hint(o.command)), int16_t(o.command), int16_t(o.r.x), int16_t(o.r.y),
+                      int16_t(o.r.x + o.r.w), int16_t(o.r.y + o.r.h)});
+  const BodyLayout& coupe = body_layout(Body::coupe);
+  const int16_t x = int16_t(car_left(coupe.width)), top = int16_t(GARAGE_CAR_ROW + 1 - coupe.height);
+  const int16_t ids[5] = {11, 13, 9, 10, 12};
+  for (int j = 0; j < 5; ++j) {
+    const auto& g = coupe.places[j];
+    places.push_back({CAR_PLACE, GREY, ui.text(place_hint(ids[j])), ids[j], int16_t(x + g.x), int16_t(top + g.y),
+                      int16_t(x + g.x + g.w), int16_t(top + g.y + g.h)});
+  }
+  std::stable_sort(places.begin(), places.end(), [](const Rec& a, const Rec& b) { return a.l < b.l; });
   return places;
 }
 
@@ -118,12 +145,12 @@ void sample_flow_screens(GameImage& img, SampleUi& ui) {
       7, 85, ROOT,
       {button(ui, "CARS", 1, 244, 44, 64), button(ui, "PARTS", 2, 244, 62, 64), button(ui, "CLOSE", -4, 244, 96, 64)},
       {});
-  // 10: the garage, its places sorted by left x.
+  // 10: the garage, its places sorted by left x; the car's name on the sign.
   {
-    std::vector<Rec> places;
-    for (const Place& p : garage_places())
-      places.push_back({PLACE, GREY, ui.text(p.hint), p.command, p.l, p.t, p.r, p.b});
-    ui.screen(10, 115, ROOT, places, {});
+    const Rect sign = GARAGE_NAME_SIGN;
+    ui.screen(10, 115, ROOT, garage_places(ui),
+              {{ITEM, NAME_SIGN_SCHEME, int16_t(CAR_NAME - TEXT_POOL), 0, int16_t(sign.x + 2), int16_t(sign.y + 3),
+                int16_t(sign.x + sign.w - 2), int16_t(sign.y + 11)}});
   }
   // 15: no saved game.
   ui.screen(15, 95, ROOT, {button(ui, "OK", -4, 136, 112, 48)},
@@ -325,85 +352,35 @@ Picture headline(const std::string& big, const std::string& small, int k) {
   return p;
 }
 
-// 1032: the garage, 320 x 190. The car stands on row 152 between x 40 and
-// 280, where the floor stays clear; everything else is on the walls and in
-// the corners, under the places of screen 10.
+// 1032: the garage of the art above the status line, with the keys chalked on it: each object's
+// letter beside it, and the car's commands in a line on the floor in front.
+struct Chalk {
+  int16_t command;
+  int16_t x, y;
+};
+constexpr Chalk kChalk[] = {
+    {1, 34, 38},  {2, 274, 140}, {3, 246, 28},  {4, 188, 12},  {5, 228, 160}, {6, 218, 46},
+    {7, 98, 14},  {8, 14, 54},   {14, 280, 48}, {15, 30, 164}, {16, 222, 16}, {17, 136, 40},
+};
+
 Picture garage() {
-  Picture p = picture(320, 190);
-  // Back wall of bricks, floor of concrete.
-  fill_rect(p, 0, 0, 320, 120, BRICK);
-  for (int y = 0; y < 120; y += 6) {
-    fill_rect(p, 0, y + 5, 320, 1, BLACK);
-    for (int x = (y / 6) % 2 ? 0 : 8; x < 320; x += 16) fill_rect(p, x, y, 1, 5, BLACK);
-  }
-  fill_rect(p, 0, 120, 320, 70, NAVY);
-  fill_rect(p, 0, 120, 320, 2, BLACK);
-  for (int y = 130; y < 190; y += 14) fill_rect(p, 0, y, 320, 1, BLACK);
-  disc(p, 170, 164, 36, 5, BLACK);  // an oil stain under the car
-  // The calendar's nail and a small calendar.
-  fill_rect(p, 6, 8, 36, 40, SNOW);
-  fill_rect(p, 6, 8, 36, 8, BRICK);
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 5; ++c) fill_rect(p, 9 + 6 * c, 20 + 6 * r, 4, 3, BLACK);
-  // The key board with hanging keys.
-  fill_rect(p, 6, 56, 36, 28, TEAL);
-  frame(p, 6, 56, 36, 28, BLACK);
-  for (int k = 0; k < 4; ++k) {
-    fill_rect(p, 11 + 8 * k, 60, 2, 2, GOLD);
-    fill_rect(p, 10 + 8 * k, 63, 4, 10, GOLD);
-  }
-  // The paper pinned up, and the drive-in sign.
-  fill_rect(p, 48, 8, 36, 40, SNOW);
-  fill_rect(p, 50, 10, 32, 4, BLACK);
-  for (int y = 18; y < 46; y += 4) fill_rect(p, 50, y, 32, 1, BLACK);
-  fill_rect(p, 48, 56, 36, 28, NAVY);
-  text_centred(p, 66, 60, "DRIVE", GOLD);
-  text_centred(p, 66, 70, "IN >", GOLD);
-  // The board with the keys in chalk.
-  fill_rect(p, 92, 6, 136, 82, BLACK);
-  frame(p, 92, 6, 136, 82, TEAL);
-  frame(p, 93, 7, 134, 80, TEAL);
+  // The status line covers the rows from 190 on.
+  Picture p = draw::crop(garage_art(), 0, 0, 320, 190);
   const auto& keys = sample_garage_keys();
-  for (size_t i = 0; i < keys.size(); ++i) text(p, 97 + (i < 9 ? 0 : 66), 10 + 8 * int(i % 9), keys[i].label, SNOW);
-  // Shelves: the radio, the car's papers, the sticker sheet, the gas sign.
-  fill_rect(p, 232, 30, 50, 4, BLACK);
-  fill_rect(p, 236, 12, 40, 18, NAVY);
-  disc(p, 246, 21, 6, 6, SNOW);
-  fill_rect(p, 256, 16, 16, 2, GOLD);
-  fill_rect(p, 256, 22, 16, 2, GOLD);
-  fill_rect(p, 232, 58, 50, 4, BLACK);
-  fill_rect(p, 238, 40, 16, 18, LEAF);
-  fill_rect(p, 240, 44, 12, 1, SNOW);
-  fill_rect(p, 259, 38, 20, 20, SNOW);
-  disc(p, 264, 44, 3, 3, BRICK);
-  disc(p, 274, 44, 3, 3, NAVY);
-  fill_rect(p, 262, 50, 14, 4, GOLD);
-  fill_rect(p, 236, 66, 44, 20, GOLD);
-  text_centred(p, 258, 72, "GAS", BRICK);
-  // The office door.
-  fill_rect(p, 284, 8, 32, 112, TEAL);
-  frame(p, 284, 8, 32, 112, BLACK);
-  fill_rect(p, 288, 14, 24, 20, ICE);
-  text_centred(p, 300, 40, "OFF", SNOW);
-  text_centred(p, 300, 48, "ICE", SNOW);
-  disc(p, 290, 70, 2, 2, GOLD);
-  // Tyres stacked in the left corner, paint cans below them.
-  for (int k = 3; k >= 0; --k) {
-    const int y = 106 + 12 * k;
-    disc(p, 20, y, 17, 6, BLACK);
-    disc(p, 20, y - 1, 9, 2, TEAL);  // the rim seen from above
-    disc(p, 20, y - 1, 5, 1, BLACK);
+  auto key_of = [&](int16_t command) {
+    for (const GarageKey& k : keys)
+      if (k.command == command) return std::string(1, k.label[0]);
+    return std::string("?");
+  };
+  for (const Chalk& c : kChalk) text(p, c.x, c.y, key_of(c.command), SNOW);
+  const int16_t lines[2][3] = {{10, 9, 13}, {11, 12, 0}};
+  for (int l = 0; l < 2; ++l) {
+    std::string line;
+    for (int16_t command : lines[l])
+      for (const GarageKey& k : keys)
+        if (k.command == command) line += std::string(line.empty() ? "" : "  ") + k.label;
+    text(p, 48, 160 + 10 * l, line, SNOW);
   }
-  const uint8_t cans[] = {BRICK, NAVY, LEAF, GOLD};
-  for (int k = 0; k < 4; ++k) {
-    fill_rect(p, 3 + 9 * (k % 2) + 18 * (k / 2), 160 + (k % 2 ? 8 : 0), 8, 20 - (k % 2 ? 8 : 0), SNOW);
-    fill_rect(p, 3 + 9 * (k % 2) + 18 * (k / 2), 166 + (k % 2 ? 8 : 0), 8, 6, cans[k]);
-  }
-  // The crate of spare parts in the right corner.
-  fill_rect(p, 284, 126, 32, 26, GOLD);
-  frame(p, 284, 126, 32, 26, BLACK);
-  line(p, 284, 126, 315, 151, BLACK);
-  text_centred(p, 300, 156, "PARTS", SNOW);
   return p;
 }
 

@@ -66,6 +66,10 @@ const std::vector<GarageKey>& sample_garage_keys();
 inline constexpr uint16_t SAMPLE_TEST_PATTERN = 1247, SAMPLE_BADGE = 1248, SAMPLE_SHAPE = 1253;
 inline constexpr int SAMPLE_BADGES = 5;
 
+// The garage screen's data: car places, dialogs' texts, messages; the spray cloud.
+void sample_garage(GameImage& img);
+void sample_garage_pictures(Pictures& pics);
+
 // RAD_ERED's tables: car models, opponents and the models' options in their
 // blocks, the other blocks' tables still zero.
 void sample_models(GameImage& img);

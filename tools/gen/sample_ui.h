@@ -12,6 +12,7 @@ namespace kxgen {
 constexpr uint16_t RECORDS = 0x09F4, RECORD_SIZE = 18;
 constexpr uint16_t TEXT_POOL = 0x239E;
 constexpr uint16_t POOL_START = 0x23A0, POOL_END = 0x2900;  // the sample's record texts
+constexpr uint16_t QUESTIONS = 0x28A1, QUESTIONS_END = 0x28EA;  // dialog 34's texts, at fixed offsets
 constexpr uint16_t SCREEN_TABLE = 0x2BAD;
 constexpr int SCREENS = 42;
 constexpr uint16_t MESSAGES = 0x2C02;
@@ -39,6 +40,8 @@ class SampleUi {
   int16_t text(const std::string& s) { return buffer(s, s.size() + 1); }
   // Room for a text that the game writes (n bytes, s at its start).
   int16_t buffer(const std::string& s, size_t n) {
+    // The body shop's questions keep their fixed place in the pool.
+    if (pool_ < QUESTIONS_END && pool_ + n > QUESTIONS) pool_ = QUESTIONS_END;
     if (pool_ + n > POOL_END) throw PlacementError("the sample's UI text pool is full: " + s);
     Bytes b(s.begin(), s.end());
     b.resize(n, 0);
@@ -115,6 +118,9 @@ enum : int16_t { GREY = 2, RED = 3, DARK = 4, BLUE = 5, WHITE = 6, GREEN = 7 };
 // The game flow's screens (2, 7, 10, 15, 24, 27, 41), placed with the toolkit's.
 void sample_flow_screens(GameImage& img, SampleUi& ui);
 const std::map<int, std::string>& sample_flow_key_lists();
+// The garage's screens (4, 13, 14, 34, 35, 38).
+void sample_garage_screens(GameImage& img, SampleUi& ui);
+const std::map<int, std::string>& sample_garage_key_lists();
 // The saved games' screens (5, 6, 30, 31).
 void sample_save_screens(GameImage& img, SampleUi& ui);
 const std::map<int, std::string>& sample_save_key_lists();

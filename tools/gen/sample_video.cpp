@@ -178,6 +178,8 @@ const std::array<std::array<uint8_t, 5>, SAMPLE_SCHEMES>& sample_schemes() {
       {10, 0, 0, 2, 2},
       {0, 15, 15, 0, 0},
       {0, 15, 15, 0, 0},
+      {0, 12, 12, 0, 1},   // the paint job's swatch: colour 12 shows the paint
+      {0, 14, 14, 0, 0},   // the garage's name sign: black on yellow
   }};
   return s;
 }
