@@ -311,7 +311,7 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
   const int w = text_width("CARS");
   const Strip heading = strip(68, 3, w, 15, 0, {{68, "CARS"}});
   const Strip first = strip(68, 15, text_width(names[size_t(cheapest)]), 15, 0, {{68, names[size_t(cheapest)]}});
-  const Strip ad = centred(80, 80, 160, 1, 11, names[size_t(cheapest)]);
+  const Strip ad = centred(80, 81, 160, 1, 11, names[size_t(cheapest)]);
   bool paged = false, seen_heading = false, seen_ad = false, looked = false;
   for (const Shot& s : r.shots) {
     if (!ads_page(s)) continue;

@@ -6,6 +6,7 @@
 #include "data/lib.h"
 #include "ds/ds_flow.h"
 #include "ds/ds_garage.h"
+#include "ds/ds_input.h"
 #include "ds/ds_timer.h"
 #include "ds/ds_ui.h"
 #include "ds/ds_video.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int16_t ADS_ENTRY_TYPE = UI_HOTSPOT_FIRST + 1;  // a place that only answers
 constexpr uint16_t ADS_WAIT = 3000;
-constexpr int16_t LOOK_Y = 64, LOOK_H = 82, LOOK_ROW = 134, LOOK_NAME_ROW = 136;
+constexpr int16_t LOOK_RELEASE_WAIT = 700, LOOK_WAIT = 32000, LOOK_Y = 64, LOOK_H = 82, LOOK_ROW = 134, LOOK_NAME_ROW = 136;
 
 uint16_t text_at(uint16_t n) { return uint16_t(MSG_BASE + n); }
 
@@ -129,7 +130,16 @@ void look_at_car(int16_t model, int16_t paint) {
   drv_draw_text(ds_shown_page.get(), int16_t((320 - font_string_width(ds_ptr(name))) / 2), LOOK_NAME_ROW,
                 ds_ptr(name));
   colours_restore(colours);
-  ui_menu(AD_LOOK_SCREEN);
+  // Screen 24 has no answers of its own: a key or a click ends the look.
+  ui_push(AD_LOOK_SCREEN);
+  // The click that asked for the look is let go of first.
+  for (int i = 0; i < LOOK_RELEASE_WAIT && ds_mouse_present.get() && ds_mouse_left.get(); ++i) {
+    wait_vretraces(1);
+    mouse_buttons();
+  }
+  click_clear();
+  wait_click_or_key(LOOK_WAIT);
+  ui_pop(0);
   if (!fp_null(band)) {
     screen_put_bitmap(band, 0, LOOK_Y);
     far_free(band);
@@ -137,7 +147,7 @@ void look_at_car(int16_t model, int16_t paint) {
 }
 
 // Buys entry k's car or part. True when the paper closes.
-bool buy(const AdItem& item, int16_t paint, bool* redraw) {
+bool buy(const AdItem& item, int16_t paint) {
   const AdPayment pay = ads_pay(ds_money.get(), item.price, ds_demo_mode.get() != 0);
   if (pay.allowance) money_add(pay.allowance);
   if (!pay.paid) {
@@ -146,7 +156,6 @@ bool buy(const AdItem& item, int16_t paint, bool* redraw) {
       wait_ticks_or_input(ds_message_time.get());
       msg_erase();
     }
-    *redraw = true;
     return false;
   }
   if (item.kind == AdItem::car) {
@@ -326,8 +335,7 @@ void classifieds(int16_t kind) {
         continue;
       }
       if (answer == AD_BUY) {
-        bool redraw = false;
-        if (buy(item, paints[size_t(a)], &redraw)) open = false;
+        if (buy(item, paints[size_t(a)])) open = false;
       }
       break;
     }
