@@ -344,3 +344,16 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
   for (const Shot& s : r.shots) named = named || name.in(s);
   EXPECT_TRUE(named) << "the model's name on the sign";
 }
+
+TEST_F(AdsProgram, TheJunkDealerBuysASpareEngineAndABuyerACar) {
+  // S, Return (the first part), S (sell), Escape (leave the list); Y, S
+  // (sell the car), 5, Return; the list is empty then.
+  const AdsRun r = run_ads({"KX_DEBUG_GARAGE=0,750,4"}, "6:1F,8:1C,10:1F,12:01,16:15,18:1F,20:06,21:1C,30:quit");
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
+  ASSERT_GT(r.image.size(), DGROUP_IN_IMAGE + 0x10000);
+  // The hot small block (700 dollars, wear 200): 617 + 72, cut to 685.
+  EXPECT_EQ(r.word(ds_spare_parts.off), 0) << "the part sold";
+  EXPECT_EQ(r.word(ds_current_car.off), 0) << "the car sold";
+  EXPECT_EQ(r.dword(ds_money.off), 750 + 685 + 5);
+  EXPECT_EQ(r.dword(ds_time_spent.off), 1092 + 2184);
+}
