@@ -30,9 +30,6 @@ void vez_drive_in();
 void gas_station();
 
 // The garage's commands that work on cars and parts: nothing yet.
-void classifieds(int16_t kind);
-void sell_spare_parts();
-int16_t your_cars();  // 0: the garage stays as it is
 void change_transmission();
 void engine_bay(uint16_t car);
 

@@ -30,6 +30,7 @@
 #include "race/race_track.h"
 #include "garage/garage_debug.h"
 #include "garage/garage_main.h"
+#include "garage/garage_shop.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ GarageNext garage_command(int16_t command) {
       if (garage_full_check()) return mode(0);
       const int16_t before = car != 0 ? 2 : 1;
       const int16_t code = newspaper_front();
-      if (code == 1 || code == 2) pending.classifieds(code);
+      if (code == 1 || code == 2) classifieds(code);
       clock_add(CLOCK_HOUR);
       return mode(after_paper(before));
     }
@@ -237,10 +238,10 @@ GarageNext garage_command(int16_t command) {
       return {GarageNext::start, code};
     }
     case CMD_SELL_PARTS:
-      pending.sell_spare_parts();
+      sell_spare_parts();
       return mode(0);
     case CMD_YOUR_CARS:
-      return mode(pending.your_cars());
+      return mode(your_cars());
     case CMD_PAINT:
       paint_job();
       return mode(0);
@@ -315,7 +316,7 @@ void game_loop(bool in_garage) {
     status_label(ds_garage_label.get());
     if (by_prompt && ds_car_pool_used.get() <= GARAGE_CARS_MAX && ds_part_pool_used.get() <= GARAGE_PARTS_MAX) {
       const int16_t code = newspaper_front();
-      if (code == 1 || code == 2) pending.classifieds(code);
+      if (code == 1 || code == 2) classifieds(code);
     }
     by_prompt = false;
     int16_t mode = 1;

@@ -108,6 +108,8 @@ void name_copy(uint16_t model) {
 
 }  // namespace
 
+void garage_car_draw(int16_t mode, uint16_t car) { draw_car(mode, car); }
+
 // ---- Places -------------------------------------------------------------------------
 
 int16_t hotspot_find(int16_t id) {
