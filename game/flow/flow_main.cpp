@@ -45,7 +45,6 @@ constexpr int16_t NO_CAR = 0x0EFA, PICK_A_CAR = 0x0F16, WONT_RUN = 0x0E7F, LOW_F
 constexpr int16_t PAGE_BOTTOM = 189;
 constexpr uint16_t FRONT_PAGES = 5;
 
-bool ega_mode() { return (ds_video_mode.get() & 0xFFFB) == 0xFFFA; }
 farptr page_data(farptr page) { return far_rd(page, BM_DATA); }
 void blinds_forward() { drv_blinds(page_data(ds_shown_page.get()), page_data(ds_draw_page.get())); }
 void copy_to_shown() { page_copy_rect(ds_draw_page.get(), ds_shown_page.get(), 0, 0, 319, PAGE_BOTTOM); }
@@ -99,7 +98,7 @@ void game_setup() {
 void title_sequence() {
   const int16_t rows = ds_picture_rows.get();
   ds_picture_rows.set(FULL_ROWS);
-  if (ega_mode()) drv_pal_black();
+  if (video_mode_ega()) drv_pal_black();
   show_picture_at(LOGO_PICTURE, LOGO_X, LOGO_Y, -1);
   pic_free(LOGO_PICTURE);
   drv_pal_normal();
@@ -115,7 +114,7 @@ void title_sequence() {
   pic_free(CREDITS_PICTURE);
   wait_click_or_key(TITLE_WAIT);
   drv_pal_normal();
-  if (ega_mode()) ega_set_palette(ds_palette_title.off);
+  if (video_mode_ega()) ega_set_palette(ds_palette_title.off);
   blinds_forward();
   wait_click_or_key(TITLE_WAIT);
 

@@ -118,11 +118,11 @@ void look_at_car(int16_t model, int16_t paint) {
   if (!fp_null(band)) screen_save_rect(0, LOOK_Y, 320, LOOK_H, band);
   set_paint_palette(paint);
   const ModelRec m = ds_models[uint16_t(model)];
-  const uint16_t spec = m.stock_parts().get();
-  const uint16_t options = ((spec >> 8) & 7) == 2 ? 8 : 0;
-  const uint16_t tyres = std::min<uint16_t>(part_type_class(stock_parts(spec).tyres), TYRE_CLASS_COUNT - 1);
+  const uint16_t stock = m.stock_parts().get();
+  const uint16_t options = ((stock >> 8) & 7) == 2 ? 8 : 0;
+  const uint16_t tyres = tyre_class_of(stock_parts(stock).tyres);
   const uint16_t scene = ds_scene.get();
-  car_draw(CAR_STILL_BACKDROP, model, options, 0, 0, LOOK_ROW, 0, uint16_t(ds_tyre_entries.off + 8 * tyres));
+  car_draw(CAR_STILL_BACKDROP, model, options, 0, 0, LOOK_ROW, 0, tyre_entry(tyres));
   ds_scene.set(scene);
   const Colours colours = colours_save();
   scheme_load(ADS_SCHEME);
