@@ -2,7 +2,6 @@
 // driven by KX_KEYS on the virtual clock and checked on its screenshots.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,24 +12,6 @@
 #include "support/video.h"
 
 namespace {
-
-struct Step {
-  const char* what;
-  std::function<bool(const Shot&)> seen;
-};
-
-// The steps are seen in this order; returns the index of each step's shot.
-std::vector<size_t> expect_in_order(const std::vector<Shot>& shots, const std::vector<Step>& steps) {
-  std::vector<size_t> found;
-  size_t i = 0;
-  for (const Step& step : steps) {
-    while (i < shots.size() && !step.seen(shots[i])) ++i;
-    EXPECT_LT(i, shots.size()) << "no screenshot shows " << step.what;
-    if (i >= shots.size()) break;
-    found.push_back(i);
-  }
-  return found;
-}
 
 struct GameRun {
   RunResult result;

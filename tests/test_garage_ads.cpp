@@ -265,6 +265,11 @@ struct AdsRun {
   }
   uint8_t byte(uint16_t off) const { return image[DGROUP_IN_IMAGE + off]; }
   int32_t dword(uint16_t off) const { return int32_t(word(off) | uint32_t(word(uint16_t(off + 2))) << 16); }
+  std::string text(uint16_t off) const {
+    std::string t;
+    for (uint32_t i = DGROUP_IN_IMAGE + off; i < image.size() && image[i] != 0; ++i) t += char(image[i]);
+    return t;
+  }
 };
 
 AdsRun run_ads(const std::vector<std::string>& env, const std::string& keys) {
@@ -272,7 +277,7 @@ AdsRun run_ads(const std::vector<std::string>& env, const std::string& keys) {
   EXPECT_TRUE(kxgen::write_sample_folder(game.path(), {}));
   AdsRun r;
   const std::string dump = game.file("image.bin");
-  std::vector<std::string> e = {"KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(), "KX_SNAPSHOT_MS=30",
+  std::vector<std::string> e = {"KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(), "KX_SNAPSHOT_MS=1",
                                 "KX_IMAGE_DUMP=" + dump, "KX_KEYS=" + keys};
   e.insert(e.end(), env.begin(), env.end());
   r.result = run_program(KX_PROGRAM, {"--game-dir", game.path()}, e);
@@ -286,6 +291,32 @@ AdsRun run_ads(const std::vector<std::string>& env, const std::string& keys) {
 bool ads_page(const Shot& s) {
   return count(s, 64, 0, 192, 190, rgb(15)) > 192 * 190 / 2 && count(s, 264, 44, 48, 12, rgb(4)) > 100;
 }
+
+// The first line of a message in the speech balloon of style 1: 128 wide
+// from (184, 8), the line 10 rows down, centred, black on white.
+Strip balloon(const std::string& line) {
+  const int w = text_width(line), x = 184 + (128 - w) / 2;
+  return strip(x, 18, w, 15, 0, {{x, line}});
+}
+
+// The status line's money (its background shows as 3 once the palette is patched).
+Strip cash(int32_t money) {
+  return strip(0, 191, 86, 3, 15, {{0, "CASH:"}, {(text_width("CASH:") + 7) & ~7, std::to_string(money)}});
+}
+
+// The middle row of entry k on the ads page that holds it, as the game lays
+// the sample's pages out (fifteen entry places a page).
+int entry_row(int16_t k) {
+  const AdList list = ads_build();
+  std::vector<int16_t> rows;
+  for (int16_t e = 1; e <= list.count; ++e) rows.push_back(ad_rows(ad_lines(uint16_t(ds_list_model.get(e)))));
+  const std::vector<int16_t> pages = ads_pages(rows, 15);
+  int y = 0;
+  for (int16_t e = pages[size_t(ads_page_of(pages, k))]; e < k; ++e) y += rows[size_t(e - 1)];
+  return y + rows[size_t(k - 1)] / 2;
+}
+
+std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
 
 }  // namespace
 
@@ -356,4 +387,80 @@ TEST_F(AdsProgram, TheJunkDealerBuysASpareEngineAndABuyerACar) {
   EXPECT_EQ(r.word(ds_current_car.off), 0) << "the car sold";
   EXPECT_EQ(r.dword(ds_money.off), 750 + 685 + 5);
   EXPECT_EQ(r.dword(ds_time_spent.off), 1092 + 2184);
+}
+
+TEST_F(Ads, APartFromThePaperGoesToTheJunkDealer) {
+  // The first part on sale: a spare like new fetches the dealer's offer by
+  // its category (no draw for an engine or a gearbox).
+  const AdList list = ads_build();
+  const int16_t k = int16_t(list.parts_heading + 1);
+  const AdItem item = ads_item(k);
+  ASSERT_EQ(item.kind, AdItem::part);
+  const int16_t category = part_type_category(uint16_t(item.index));
+  ASSERT_TRUE(category == CAT_ENGINE || category == CAT_TRANSMISSION || category > CAT_TYRES);
+  // The part as bought (its value the price, the stock engine's counting 100).
+  pools_reset(1);
+  const uint16_t bought = spare_add(uint16_t(item.index), item.price);
+  ASSERT_NE(bought, 0);
+  const JunkOffer offer = junk_offer(category, part_value(bought), 0, 0);
+  ASSERT_TRUE(offer.offered);
+  const std::string name = ds_string(uint16_t(MSG_BASE + part_type_name(uint16_t(item.index))));
+  // N, PARTS; the part's ad, BUY; LEAVE; S, Return (the first row), S (sell);
+  // the list is empty then.
+  const std::string keys = "6:31,8:c276.68,10:" + click(160, entry_row(k)) +
+                           ",12:c160.122,14:c288.170,16:1F,18:1C,20:1F,23:quit";
+  const AdsRun r = run_ads({"KX_DEBUG_GARAGE=5,3000"}, keys);
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
+  ASSERT_GT(r.image.size(), DGROUP_IN_IMAGE + 0x10000);
+
+  const Strip ad = centred(80, 81, 160, 1, 11, name);
+  // The offer is written over the line, blanks after it.
+  std::string paid = "HE PAYS $" + std::to_string(offer.amount);
+  paid.resize(ds_string(uint16_t(MSG_BASE + MSG_JUNK_OFFER)).size(), ' ');
+  expect_in_order(r.shots, {
+                               {"the part's ad", [&](const Shot& s) { return ad.in(s); }},
+                               {"the paper open after paying",
+                                [&](const Shot& s) { return ads_page(s) && cash(3000 - item.price).in(s); }},
+                               {"the dealer's offer", [&](const Shot& s) { return balloon(paid).in(s); }},
+                           });
+  EXPECT_EQ(r.text(ds_junk_part_name.off), name) << "the dealer bought the part bought";
+  EXPECT_EQ(r.word(ds_spare_parts.off), 0) << "the part sold";
+  EXPECT_EQ(r.dword(ds_money.off), 3000 - int32_t(item.price) + int32_t(offer.amount));
+  EXPECT_EQ(r.dword(ds_time_spent.off), PART_BUY_TIME + 546 + JUNK_SALE_TIME) << "the part, the paper, the sale";
+}
+
+TEST_F(AdsProgram, YourCarsTakesACarAndTheBuyerHaggles) {
+  const std::vector<std::string>& names = kxgen::sample_model_names();
+  constexpr int A = 5, B = 7;
+  // Y, the second row, T: B into the bay, A out. Y, S (the row taken last is
+  // A's now), 60000, Return: refused. S, 5, Return: sold. Escape.
+  const AdsRun r = run_ads({"KX_DEBUG_GARAGE=" + std::to_string(A) + "+" + std::to_string(B) + ",3000"},
+                           "6:15,7:c136.52,8:14,9:m300.8,17:15,19:1F,20:07,20.2:0B,20.4:0B,20.6:0B,20.8:0B,21:1C,25:1F,26:06,"
+                           "27:1C,31:01,33:quit");
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
+  ASSERT_GT(r.image.size(), DGROUP_IN_IMAGE + 0x10000);
+
+  const kxgen::Rect sign = kxgen::GARAGE_NAME_SIGN;
+  const Strip on_sign = centred(sign.x + 2, sign.y + 3, sign.w - 4, 14, 0, names[B]);
+  const std::vector<size_t> at = expect_in_order(
+      r.shots, {
+                   {"B in the bay", [&](const Shot& s) { return on_sign.in(s); }},
+                   {"the buyer refuses 60000", [](const Shot& s) { return balloon("DREAM ON!").in(s); }},
+                   {"A sold cheap", [](const Shot& s) { return balloon("SOLD! WHAT A").in(s); }},
+               });
+  // Back in the garage, the price entry is gone from where it stood.
+  ASSERT_EQ(at.size(), 3u);
+  const Shot &before = r.shots[at[0]], &after = r.shots.back();
+  int changed = 0;
+  for (int y = 62; y < 112; ++y)
+    for (int x = 78; x < 242; ++x) changed += ::at(before, x, y) != ::at(after, x, y);
+  EXPECT_EQ(changed, 0) << "the garage under the price entry";
+
+  const uint16_t b = r.word(ds_current_car.off), a = r.word(ds_your_cars_before.off);
+  EXPECT_EQ(r.word(ds_your_cars_chosen.off), b) << "the car taken";
+  EXPECT_EQ(r.word(uint16_t(b + 2)), B);
+  EXPECT_NE(a, 0) << "the car before";
+  EXPECT_EQ(r.word(ds_other_cars.off), 0) << "A sold: the list one shorter";
+  EXPECT_EQ(r.dword(ds_money.off), 3000 + 5);
+  EXPECT_EQ(r.dword(ds_time_spent.off), CAR_SALE_TIME);
 }

@@ -13,6 +13,7 @@
 #include "garage/garage_draw.h"
 #include "garage/garage_main.h"
 #include "garage/garage_shop.h"
+#include "machine/memory.h"
 #include "ui/ui_list.h"
 #include "ui/ui_menu.h"
 #include "ui/ui_msg.h"
@@ -25,6 +26,30 @@ int16_t cars_row = 1;  // the row chosen last
 uint16_t cut5(uint32_t v) {
   v -= v % 5;
   return uint16_t(std::clamp<uint32_t>(v, 5, 65535 - 65535 % 5));
+}
+
+// The price entry and the counter-offers are drawn over the garage, which
+// stays on the screen after the list: what lay under them is kept while the
+// buyer haggles and put back after.
+struct Under {
+  farptr bitmap;
+  int16_t x, y;
+};
+
+Under keep_under_haggling() {
+  int16_t x = 0, y = 0, w = 0, h = 0, x2 = 0, y2 = 0, w2 = 0, h2 = 0;
+  ui_bounds(PRICE_SCREEN, &x, &y, &w, &h);
+  ui_bounds(COUNTER_OFFER_SCREEN, &x2, &y2, &w2, &h2);
+  const int16_t left = std::min(x, x2), top = std::min(y, y2);
+  const int16_t right = std::max<int16_t>(int16_t(x + w), int16_t(x2 + w2));
+  const int16_t bottom = std::max<int16_t>(int16_t(y + h), int16_t(y2 + h2));
+  return {screen_save_rect(left, top, int16_t(right - left), int16_t(bottom - top), 0), left, top};
+}
+
+void put_back(const Under& under) {
+  if (fp_null(under.bitmap)) return;
+  screen_put_bitmap_mirror(under.bitmap, under.x, under.y);
+  arena_pop(1);
 }
 
 }  // namespace
@@ -140,7 +165,9 @@ int16_t your_cars() {
     };
     talk.draw5 = [] { return rnd(5); };
     talk.say = [](uint16_t m) { msg_box(int16_t(m)); };
+    const Under under = keep_under_haggling();
     const uint16_t price = haggle(CarRec{car}.value().get(), r, talk);
+    put_back(under);
     mem_write(ds_dialog_text.ptr(), kept, sizeof kept);
     if (price == 0) continue;
     msg_box(int16_t(2 * uint32_t(price) < CarRec{car}.value().get() ? MSG_SOLD_CHEAP : MSG_SOLD));

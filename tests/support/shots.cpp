@@ -1,6 +1,7 @@
 #include "support/shots.h"
 
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -85,4 +86,16 @@ int count(const Shot& s, int x, int y, int w, int h, uint32_t colour) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i) n += at(s, i, j) == colour;
   return n;
+}
+
+std::vector<size_t> expect_in_order(const std::vector<Shot>& shots, const std::vector<Step>& steps) {
+  std::vector<size_t> found;
+  size_t i = 0;
+  for (const Step& step : steps) {
+    while (i < shots.size() && !step.seen(shots[i])) ++i;
+    EXPECT_LT(i, shots.size()) << "no screenshot shows " << step.what;
+    if (i >= shots.size()) break;
+    found.push_back(i);
+  }
+  return found;
 }

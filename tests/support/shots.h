@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,3 +32,12 @@ Strip strip(int x, int y, int w, int bg, int fg, const std::vector<std::pair<int
 int text_width(const std::string& t);
 // A text centred in a line from x, w wide (the records of types 6 and 8).
 Strip centred(int x, int y, int w, int bg, int fg, const std::string& t);
+
+// A step of a run and how a screenshot shows it.
+struct Step {
+  const char* what;
+  std::function<bool(const Shot&)> seen;
+};
+// Expects the steps to be seen in this order; returns the index of each
+// step's shot.
+std::vector<size_t> expect_in_order(const std::vector<Shot>& shots, const std::vector<Step>& steps);
