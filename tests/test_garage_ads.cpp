@@ -316,6 +316,19 @@ int entry_row(int16_t k) {
   return y + rows[size_t(k - 1)] / 2;
 }
 
+// The paint of a car the look shows over the ads page, or -1: the body is
+// mostly in its light colour (the white one's in its grey, as white is the
+// paper's); the wheels and windows have colours of their own.
+int paint_over_page(const Shot& s) {
+  const auto& pairs = kxgen::paint_pairs();
+  auto pixels = [&](int colour) { return count(s, 64, 64, 192, 82, rgb(colour)); };
+  for (int p = 0; p < 5; ++p)
+    if (pairs[size_t(p)].light != 15 && pixels(pairs[size_t(p)].light) > 100) return p;
+  for (int p = 0; p < 5; ++p)
+    if (pairs[size_t(p)].light == 15 && pixels(pairs[size_t(p)].dark) > 100) return p;
+  return -1;
+}
+
 std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
 
 }  // namespace
@@ -343,7 +356,8 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
   const Strip heading = strip(68, 3, w, 15, 0, {{68, "CARS"}});
   const Strip first = strip(68, 15, text_width(names[size_t(cheapest)]), 15, 0, {{68, names[size_t(cheapest)]}});
   const Strip ad = centred(80, 81, 160, 1, 11, names[size_t(cheapest)]);
-  bool paged = false, seen_heading = false, seen_ad = false, looked = false;
+  bool paged = false, seen_heading = false, seen_ad = false, looked = false, sold = false;
+  int look_paint = -1;
   for (const Shot& s : r.shots) {
     if (!ads_page(s)) continue;
     seen_heading = seen_heading || (heading.in(s) && first.in(s));
@@ -353,11 +367,15 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
     for (int y = 100; y < 135; ++y)
       for (int x = 64; x < 256; ++x) coloured += at(s, x, y) != rgb(0) && at(s, x, y) != rgb(15);
     looked = looked || coloured > 400;
+    if (look_paint < 0 && !ad.in(s)) look_paint = paint_over_page(s);  // the menu has yellow letters
+    sold = sold || balloon("SOLD!").in(s);
   }
   EXPECT_TRUE(seen_heading) << "the first page: the heading and the cheapest car";
   EXPECT_TRUE(paged) << "another page";
   EXPECT_TRUE(seen_ad) << "the ad's menu with the car's name";
   EXPECT_TRUE(looked) << "the car over the page";
+  EXPECT_GE(look_paint, 0) << "the car in its paint over the page";
+  EXPECT_TRUE(sold) << "the car bought";
 
   const uint16_t car = r.word(ds_current_car.off);
   ASSERT_NE(car, 0) << "a car in the bay";
@@ -366,6 +384,7 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
   EXPECT_EQ(r.dword(ds_money.off), 750 - price);
   const uint8_t paint = r.byte(uint16_t(car + 4));
   ASSERT_LT(paint, 5);
+  EXPECT_EQ(paint, look_paint) << "the paint of the look";
   const kxgen::PaintPair& p = kxgen::paint_pairs()[paint];
   EXPECT_EQ(r.byte(uint16_t(ds_palette_start.off + 6)), pal_value(p.light)) << "the car in its paint";
   // The name on the sign.
