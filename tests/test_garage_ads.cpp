@@ -9,6 +9,12 @@
 #include "ds/ds_garage.h"
 #include "ds/ds_ui.h"
 #include "ds/ds_video.h"
+#include "ds/ds_input.h"
+#include "ds/ds_machine.h"
+#include "pc/input.h"
+#include "machine/memory.h"
+#include "support/ui.h"
+#include "flow/flow_state.h"
 #include "garage/garage_data.h"
 #include "garage/garage_shop.h"
 #include "gen/sample_parts.h"
@@ -23,6 +29,42 @@
 namespace {
 
 std::string ds_string(uint16_t off) { return mem_string(ds_ptr(off), 64); }
+
+// The sample's ad pages as the game lays them out (fifteen entry places a
+// page): the first entry of each page and the rows of each entry.
+struct SamplePages {
+  std::vector<int16_t> first, rows;
+};
+SamplePages sample_pages() {
+  const AdList list = ads_build();
+  SamplePages p;
+  for (int16_t e = 1; e <= list.count; ++e) p.rows.push_back(ad_rows(ad_lines(uint16_t(ds_list_model.get(e)))));
+  p.first = ads_pages(p.rows, 15);
+  return p;
+}
+
+// The middle row of entry k on the ads page that holds it.
+int entry_row(int16_t k) {
+  const SamplePages p = sample_pages();
+  int y = 0;
+  for (int16_t e = p.first[size_t(ads_page_of(p.first, k))]; e < k; ++e) y += p.rows[size_t(e - 1)];
+  return y + p.rows[size_t(k - 1)] / 2;
+}
+
+std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
+
+// A click at the middle of the record with identifier id among a screen's
+// records (its root's next 32).
+std::string click_record(uint16_t screen, int16_t id) {
+  const uint16_t root = ui_record(ds_ui_screens.get(screen));
+  for (uint16_t k = 1; k <= 32; ++k) {
+    const UiRec r{uint16_t(root + k * UI_RECORD_SIZE)};
+    if (r.id().get() == id)
+      return click((r.left().get() + r.right().get()) / 2, (r.top().get() + r.bottom().get()) / 2);
+  }
+  ADD_FAILURE() << "no record " << id << " on screen " << screen;
+  return "";
+}
 
 }  // namespace
 
@@ -250,6 +292,98 @@ TEST_F(Ads, TakingACarIntoTheBay) {
   EXPECT_EQ(CarRec{c}.next().get(), 0);
 }
 
+// ---- The screens in process -------------------------------------------------------------
+
+namespace {
+
+// Keys of the shops' screens in the sample.
+const std::string LOOK = "26", BUY = "30", BACK = "01", LEAVE = "01", PREVIOUS = "19", NEXT = "31";
+const std::string RETURN = "1C", SELL = "1F", KEEP = "25", ESCAPE = "01", FIVE = "06";
+
+// A game with money and nothing else; the paper's scene as the garage leaves it.
+void empty_game(int32_t money) {
+  pools_reset(1);
+  ds_money.set(money);
+  ds_time_spent.set(0);
+}
+
+// Plays the items, runs the screen and drops what it left unread.
+template <typename F>
+auto with_keys(const std::vector<std::string>& items, F run) {
+  Ui::script(items);
+  auto result = run();
+  input_script_set("");
+  return result;
+}
+
+// The entry the ads page showed last put into its first place.
+int16_t first_entry_shown() { return UiRec{uint16_t(ui_record(ds_ui_screens.get(ADS_SCREEN)) + UI_RECORD_SIZE)}.id().get(); }
+
+}  // namespace
+
+TEST_F(Ads, PagesWrapAtBothEnds) {
+  const std::vector<int16_t> first = sample_pages().first;
+  ASSERT_GE(first.size(), 3u);
+  struct Case {
+    const char* what;
+    int16_t kind;
+    std::vector<std::string> keys;
+    int16_t shown;
+  } cases[] = {
+      {"the cars' page", 1, {LEAVE}, first[0]},
+      {"the parts' page", 2, {LEAVE}, first[size_t(ads_page_of(first, 28))]},
+      {"before the first page, the last", 1, {PREVIOUS, LEAVE}, first.back()},
+      {"after the last page, the first", 1, {PREVIOUS, NEXT, LEAVE}, first[0]},
+      {"the next page", 1, {NEXT, LEAVE}, first[1]},
+  };
+  for (const Case& c : cases) {
+    empty_game(750);
+    with_keys(c.keys, [&] { return classifieds(c.kind), 0; });
+    EXPECT_EQ(first_entry_shown(), c.shown) << c.what;
+    EXPECT_EQ(ds_scene.get(), 0) << c.what;
+  }
+}
+
+TEST_F(Ads, APurchaseIsPaidOnlyWhenItsRecordIsMade) {
+  // The first part and the first car on sale; each case tries to buy twice
+  // and then turns the page, which shows whether the paper is still open.
+  const int16_t part_entry = 28, car_entry = 2;
+  const AdItem part = ads_item(part_entry);
+  ASSERT_EQ(part.kind, AdItem::part);
+  ASSERT_EQ(ads_item(car_entry).kind, AdItem::car);
+  const std::vector<int16_t> first = sample_pages().first;
+  struct Case {
+    const char* what;
+    int16_t kind, entry;
+    int parts_before, cars_before;
+    int bought;
+    bool open;
+  } cases[] = {
+      {"129 parts: the paper stays open for one more", 2, part_entry, 129, 0, 2, false},
+      {"130 parts: the paper closes after the 131st", 2, part_entry, 130, 0, 1, false},
+      {"no part record left: nothing paid, the paper open", 2, part_entry, PART_RECORDS, 0, 0, true},
+      {"no car record left: nothing paid, the paper open", 1, car_entry, 0, CAR_RECORDS, 0, true},
+  };
+  for (const Case& c : cases) {
+    empty_game(30000);
+    for (int i = 0; i < c.parts_before; ++i) ASSERT_NE(spare_add(0, 0), 0);
+    for (int i = 0; i < c.cars_before; ++i) ASSERT_NE(car_alloc(), 0);
+    const uint16_t parts = ds_part_pool_used.get(), cars = ds_car_pool_used.get();
+    const std::string ad = click(160, entry_row(c.entry));
+    with_keys({ad, BUY, ad, BUY, NEXT, LEAVE}, [&] { return classifieds(c.kind), 0; });
+    const AdItem item = ads_item(c.entry);
+    const int records = item.kind == AdItem::part ? ds_part_pool_used.get() - parts : ds_car_pool_used.get() - cars;
+    EXPECT_EQ(records, c.bought) << c.what;
+    EXPECT_EQ(ds_money.get(), 30000 - c.bought * int32_t(item.price)) << c.what;
+    EXPECT_EQ(ds_time_spent.get(), c.bought * PART_BUY_TIME) << c.what;
+    const size_t page = size_t(ads_page_of(first, c.entry));
+    EXPECT_EQ(first_entry_shown(), first[c.open ? page + 1 : page]) << c.what;
+    if (c.bought > 0) {
+      EXPECT_EQ(PartRec{ds_spare_parts.get()}.value().get(), part.price) << "a part's value: its price";
+    }
+  }
+}
+
 // ---- End to end -----------------------------------------------------------------------
 
 namespace {
@@ -304,18 +438,6 @@ Strip cash(int32_t money) {
   return strip(0, 191, 86, 3, 15, {{0, "CASH:"}, {(text_width("CASH:") + 7) & ~7, std::to_string(money)}});
 }
 
-// The middle row of entry k on the ads page that holds it, as the game lays
-// the sample's pages out (fifteen entry places a page).
-int entry_row(int16_t k) {
-  const AdList list = ads_build();
-  std::vector<int16_t> rows;
-  for (int16_t e = 1; e <= list.count; ++e) rows.push_back(ad_rows(ad_lines(uint16_t(ds_list_model.get(e)))));
-  const std::vector<int16_t> pages = ads_pages(rows, 15);
-  int y = 0;
-  for (int16_t e = pages[size_t(ads_page_of(pages, k))]; e < k; ++e) y += rows[size_t(e - 1)];
-  return y + rows[size_t(k - 1)] / 2;
-}
-
 // The paint of a car the look shows over the ads page, or -1: the body is
 // mostly in its light colour (the white one's in its grey, as white is the
 // paper's); the wheels and windows have colours of their own.
@@ -329,7 +451,6 @@ int paint_over_page(const Shot& s) {
   return -1;
 }
 
-std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
 
 }  // namespace
 
