@@ -384,6 +384,34 @@ TEST_F(Ads, APurchaseIsPaidOnlyWhenItsRecordIsMade) {
   }
 }
 
+TEST_F(Ads, OnlyTheShownPagesEntriesAnswer) {
+  // N answers as given (a key's value + 50); Escape goes back from the ad's
+  // menu, then leaves.
+  const std::vector<int16_t> first = sample_pages().first;
+  ASSERT_GT(first[1], 2);
+  ASSERT_LT(first[1], 19);  // keys answer below 20
+  struct Case {
+    const char* what;
+    int16_t answer;
+    bool picked;
+  } cases[] = {
+      {"a car on the page", 2, true},
+      {"nothing", 0, false},
+      {"the heading", 1, false},
+      {"a car on the next page", first[1], false},
+      {"a car further on", 19, false},
+  };
+  for (const Case& c : cases) {
+    empty_game(750);
+    auto value = [](int answer) { return char(uint8_t(answer - 50)); };
+    const std::string keys{char(0x31), value(c.answer), char(0x01), value(ADS_LEAVE)};
+    ds_override_lists.set(ADS_SCREEN, scratch_text(keys, 1));
+    mem_put_string(ds_dialog_text.ptr(), "UNTOUCHED");
+    with_keys({NEXT, BACK, LEAVE}, [] { return classifieds(1), 0; });
+    EXPECT_EQ(ds_string(ds_dialog_text.off) != "UNTOUCHED", c.picked) << c.what;
+  }
+}
+
 // ---- End to end -----------------------------------------------------------------------
 
 namespace {
