@@ -298,7 +298,8 @@ namespace {
 
 // Keys of the shops' screens in the sample.
 const std::string LOOK = "26", BUY = "30", BACK = "01", LEAVE = "01", PREVIOUS = "19", NEXT = "31";
-const std::string RETURN = "1C", SELL = "1F", KEEP = "25", ESCAPE = "01", FIVE = "06";
+// Space ends a message shown for a while.
+const std::string RETURN = "1C", SELL = "1F", KEEP = "25", ESCAPE = "01", FIVE = "06", SPACE = "39";
 
 // A game with money and nothing else; the paper's scene as the garage leaves it.
 void empty_game(int32_t money) {
@@ -410,6 +411,44 @@ TEST_F(Ads, OnlyTheShownPagesEntriesAnswer) {
     with_keys({NEXT, BACK, LEAVE}, [] { return classifieds(1), 0; });
     EXPECT_EQ(ds_string(ds_dialog_text.off) != "UNTOUCHED", c.picked) << c.what;
   }
+}
+
+TEST_F(Ads, TheRowChosenLastStaysOnAShorterList) {
+  // The dealer: the second of two spares sold, then the row offered first is
+  // the only one left.
+  empty_game(0);
+  spare_add(5, 100);
+  spare_add(6, 100);
+  with_keys({click_record(JUNK_LIST_SCREEN, 2), RETURN, SELL, RETURN, SELL, ESCAPE}, [] { return sell_spare_parts(), 0; });
+  EXPECT_EQ(ds_spare_parts.get(), 0) << "both spares sold";
+  EXPECT_EQ(ds_part_pool_used.get(), 0);
+
+  // Your cars: the second of two cars sold for 5, then the first.
+  empty_game(0);
+  car_new(3, 400, 0);
+  car_new(4, 400, 0);
+  with_keys({click_record(YOUR_CARS_SCREEN, 2), SELL, FIVE, RETURN, SPACE, SELL, FIVE, RETURN, SPACE, ESCAPE},
+            [] { return your_cars(); });
+  EXPECT_EQ(ds_current_car.get(), 0) << "both cars sold";
+  EXPECT_EQ(ds_other_cars.get(), 0);
+  EXPECT_EQ(ds_money.get(), 10);
+}
+
+TEST_F(Ads, YourCarsKeepsTheGaragesName) {
+  // A sale cancelled at the price, then one made, of the car not in the bay.
+  empty_game(0);
+  const uint16_t bay = car_new(3, 400, 0);
+  car_new(4, 400, 0);
+  mem_put_string(ds_car_name_text.ptr(), "THE BAY'S NAME");
+  const uint8_t after = ds_rb(uint16_t(ds_dialog_text.off + ds_dialog_text.size));
+  const int16_t mode = with_keys({click_record(YOUR_CARS_SCREEN, 2), SELL, ESCAPE, SELL, FIVE, RETURN, SPACE, ESCAPE},
+                                 [] { return your_cars(); });
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(mem_string(ds_car_name_text.ptr(), 64), "THE BAY'S NAME");
+  EXPECT_EQ(ds_rb(uint16_t(ds_dialog_text.off + ds_dialog_text.size)), after);
+  EXPECT_EQ(ds_current_car.get(), bay);
+  EXPECT_EQ(ds_other_cars.get(), 0) << "the other car sold";
+  EXPECT_EQ(ds_money.get(), 5);
 }
 
 // ---- End to end -----------------------------------------------------------------------
