@@ -2,6 +2,7 @@
 // sale, its pages, and paying for an ad.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ds/ds_input.h"
 #include "ds/ds_machine.h"
 #include "pc/input.h"
+#include "machine/dos.h"
 #include "machine/memory.h"
 #include "support/ui.h"
 #include "flow/flow_state.h"
@@ -308,10 +310,11 @@ void empty_game(int32_t money) {
   ds_time_spent.set(0);
 }
 
-// Plays the items, runs the screen and drops what it left unread.
+// Plays the items a second apart from a second on (a screen drops keys
+// typed while it draws), runs the screen and drops what it left unread.
 template <typename F>
 auto with_keys(const std::vector<std::string>& items, F run) {
-  Ui::script(items);
+  script_later(1, items);
   auto result = run();
   input_script_set("");
   return result;
@@ -449,6 +452,61 @@ TEST_F(Ads, YourCarsKeepsTheGaragesName) {
   EXPECT_EQ(ds_current_car.get(), bay);
   EXPECT_EQ(ds_other_cars.get(), 0) << "the other car sold";
   EXPECT_EQ(ds_money.get(), 5);
+}
+
+TEST_F(Ads, TheLookLeavesTheFarHeapAsItWas) {
+  // Two looks at a car: its band is kept in a far block each time and given
+  // back, so the heap hands out the same block after them.
+  empty_game(750);
+  const farptr probe = crt_fmalloc(4000);
+  ASSERT_FALSE(fp_null(probe));
+  crt_ffree(probe);
+  const std::string ad = click(160, entry_row(2));
+  with_keys({ad, LOOK, SPACE, LOOK, SPACE, BACK, LEAVE}, [] { return classifieds(1), 0; });
+  const farptr again = crt_fmalloc(4000);
+  EXPECT_EQ(again, probe);
+  crt_ffree(again);
+}
+
+TEST_F(Ads, CopiedNamesStayInTheirRoom) {
+  // Names far longer than their fields: each copy is cut and terminated,
+  // and the bytes after the field (after the ad's price, which the ads write
+  // next to the name) stay as they were.
+  const std::string long_name(200, 'W');
+  struct Case {
+    const char* what;
+    uint16_t field, room, kept_from;
+    std::function<void()> run;
+  } cases[] = {
+      {"the ad's name", ds_dialog_text.off, ds_dialog_text.size, uint16_t(ds_ad_price_text.off + ds_ad_price_text.size),
+       [&] {
+         mem_put_string(ds_ptr(uint16_t(MSG_BASE + ds_models[uint16_t(ads_models_on_sale()[0])].name().get())),
+                        long_name);
+         with_keys({click(160, entry_row(2)), BACK, LEAVE}, [] { return classifieds(1), 0; });
+       }},
+      {"the dealer's part name", ds_junk_part_name.off, ds_junk_part_name.size,
+       uint16_t(ds_junk_part_name.off + ds_junk_part_name.size),
+       [&] {
+         spare_add(5, 100);
+         mem_put_string(ds_ptr(uint16_t(MSG_BASE + part_type_name(5))), long_name);
+         with_keys({RETURN, KEEP, ESCAPE}, [] { return sell_spare_parts(), 0; });
+       }},
+      {"the buyer's car name", ds_dialog_text.off, ds_dialog_text.size,
+       uint16_t(ds_dialog_text.off + ds_dialog_text.size),
+       [&] {
+         car_new(3, 400, 0);
+         mem_put_string(ds_ptr(uint16_t(MSG_BASE + ds_models[3].name().get())), long_name);
+         with_keys({SELL, ESCAPE, ESCAPE}, [] { return your_cars(); });
+       }},
+  };
+  for (const Case& c : cases) {
+    empty_game(750);
+    std::vector<uint8_t> kept(40);
+    for (uint16_t i = 0; i < kept.size(); ++i) kept[i] = ds_rb(uint16_t(c.kept_from + i));
+    c.run();
+    EXPECT_LT(mem_strlen(DGROUP_SEG, c.field), c.room) << c.what;
+    for (uint16_t i = 0; i < kept.size(); ++i) ASSERT_EQ(ds_rb(uint16_t(c.kept_from + i)), kept[i]) << c.what << " +" << i;
+  }
 }
 
 // ---- End to end -----------------------------------------------------------------------

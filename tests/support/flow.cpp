@@ -4,6 +4,7 @@
 #include "ds/ds_input.h"
 #include "ds/ds_ui.h"
 #include "pc/input.h"
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "ui/ui_msg.h"
 #include "video/gfx.h"
@@ -55,4 +56,11 @@ const std::vector<int16_t>& flow_messages() {
   static const std::vector<int16_t> n = {0x0E27, 0x0E3F, 0x0E7F, 0x0EFA, 0x0F16, 0x172E,
                                          0x17BB, 0x17FF, 0x18F6, 0x199F, 0x19B1};
   return n;
+}
+
+void script_later(int seconds, const std::vector<std::string>& items) {
+  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
+  std::string s;
+  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
+  input_script_set(s);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/ui.h"
@@ -18,5 +19,7 @@ class Flow : public Ui {
 void watch_messages(const std::vector<int16_t>& numbers);
 // The messages seen since watch_messages, in order.
 const std::vector<int16_t>& messages_seen();
+// Script items from a number of seconds after now on, one a second.
+void script_later(int seconds, const std::vector<std::string>& items);
 // The flow's messages of the sample.
 const std::vector<int16_t>& flow_messages();

@@ -97,8 +97,14 @@ const std::map<int, std::string>& sample_garage_key_lists() {
     const std::string scroll = pair(0x48, -7) + pair(0x50, -10) + pair(0x49, -8) + pair(0x51, -9);
     std::map<int, std::string> m;
     m[4] = scroll + pair(0x1C, -3) + pair(0x01, -4);
-    // T takes, S sells, Escape goes back.
-    m[11] = pair(0x48, -7) + pair(0x50, -10) + pair(0x14, -1) + pair(0x1C, -1) + pair(0x1F, -2) + pair(0x01, -3);
+    // The arrows, page keys, Home and End scroll; T, Return, Space and Y take;
+    // S sells, Escape goes back. Twelve pairs, selling and leaving last: the
+    // demo never picks the last two, and on its second press in a row picks
+    // choice 10, which is then Return.
+    m[11] = scroll + pair(0x47, -8) + pair(0x4F, -9) + pair(0x14, -1) + pair(0x1C, -1) + pair(0x39, -1) +
+            pair(0x15, -1) + pair(0x1F, -2) + pair(0x01, -3);
+    // The price asked: Escape cancels the sale.
+    m[12] = pair(0x01, -22);
     m[38] = scroll + pair(0x1C, -4) + pair(0x01, -4);
     m[13] = pair(0x15, -20) + pair(0x31, -22) + pair(0x01, -22);
     m[14] = pair(0x33, 1) + pair(0x34, 2) + pair(0x1C, 3) + pair(0x01, -23);  // < > Return Escape
