@@ -2,6 +2,7 @@
 // sale, its pages, and paying for an ad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -507,6 +508,91 @@ TEST_F(Ads, CopiedNamesStayInTheirRoom) {
     EXPECT_LT(mem_strlen(DGROUP_SEG, c.field), c.room) << c.what;
     for (uint16_t i = 0; i < kept.size(); ++i) ASSERT_EQ(ds_rb(uint16_t(c.kept_from + i)), kept[i]) << c.what << " +" << i;
   }
+}
+
+// ---- The demo on the shops' screens ---------------------------------------------------
+
+namespace {
+
+// A screen's shortcut list: its pairs of make code and key value.
+std::vector<std::pair<uint8_t, int8_t>> shortcuts(uint16_t screen) {
+  const uint16_t list = ds_override_lists.get(screen);
+  std::vector<std::pair<uint8_t, int8_t>> pairs;
+  if (list == 0) return pairs;
+  const uint16_t n = uint16_t(mem_strlen(DGROUP_SEG, list) / 2);
+  for (uint16_t k = 0; k < n; ++k) pairs.push_back({ds_rb(uint16_t(list + 2 * k)), int8_t(ds_rb(uint16_t(list + 2 * k + 1)))});
+  return pairs;
+}
+
+// The make code the demo presses for choice c with limit m (0: none).
+uint8_t demo_key(const std::vector<std::pair<uint8_t, int8_t>>& pairs, int c, int m) {
+  if (c < m) return pairs[size_t(c)].first;
+  static const uint8_t extra[] = {0x1C, 0x39, 0x48, 0x50, 0x4B, 0x4D};
+  return c - m < 6 ? extra[c - m] : 0;
+}
+
+// What the screen answers to a key: its pair's value + 50, or 0 for none.
+int demo_answer(const std::vector<std::pair<uint8_t, int8_t>>& pairs, uint8_t make) {
+  for (const auto& [key, value] : pairs)
+    if (key == make) return value + 50;
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(Ads, TheDemosPressesAnswerTheShopsScreens) {
+  // The demo's choices by the screens' rules: c drawn from a range, m the
+  // limit; every press it can make ends the screen's wait with one of the
+  // screen's own answers.
+  struct Case {
+    const char* what;
+    uint16_t screen;
+    int from, to, m;  // choices from..to
+    std::vector<int> answers;
+  };
+  const int n9 = int(shortcuts(AD_MENU_SCREEN).size()), n11 = int(shortcuts(YOUR_CARS_SCREEN).size());
+  const int n12 = int(shortcuts(PRICE_SCREEN).size()), n13 = int(shortcuts(COUNTER_OFFER_SCREEN).size());
+  EXPECT_GE(n12, 1) << "else the price asked waits for ever";
+  const Case cases[] = {
+      {"the ad's menu without a car", AD_MENU_SCREEN, 0, n9 - 2, n9 - 1, {AD_LOOK, AD_BUY, -4}},
+      {"the ad's menu with a car", AD_MENU_SCREEN, 0, n9 - 1, n9, {AD_LOOK, AD_BUY, -4}},
+      {"your cars, the second press in a row", YOUR_CARS_SCREEN, 10, 10, n11 - 2, {YOUR_CARS_TAKE, YOUR_CARS_BACK}},
+      {"your cars", YOUR_CARS_SCREEN, 0, n11 - 2, n11 - 2, {YOUR_CARS_TAKE, -7, -8, -9, -10}},
+      {"the price asked", PRICE_SCREEN, 0, n12 - 1, n12, {PRICE_CANCEL}},
+      {"the counter-offer", COUNTER_OFFER_SCREEN, 0, n13 - 2, n13 - 1, {OFFER_YES, PRICE_CANCEL}},
+  };
+  for (const Case& c : cases) {
+    const auto pairs = shortcuts(c.screen);
+    for (int choice = c.from; choice <= c.to; ++choice) {
+      const int answer = demo_answer(pairs, demo_key(pairs, choice, c.m));
+      EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), answer), c.answers.end())
+          << c.what << ": choice " << choice << " answers " << answer;
+    }
+  }
+
+  // The ads page: the pointer goes to x 160 on the row of the chosen pair's
+  // button, and without a car its leaving and paging keys become Space, the
+  // pointer's button: on the first page some of those rows hold a car's ad.
+  empty_game(750);
+  with_keys({LEAVE}, [] { return classifieds(1), 0; });
+  EXPECT_EQ(ds_key_table.get(0x39), KEY_BUTTON);
+  const uint16_t root = ui_record(ds_ui_screens.get(ADS_SCREEN));
+  int cars = 0;
+  for (const auto& [make, value] : shortcuts(ADS_SCREEN)) {
+    int y = -1;
+    for (uint16_t k = 1; k <= 32 && y < 0; ++k) {
+      const UiRec r{uint16_t(root + k * UI_RECORD_SIZE)};
+      if (r.id().get() == value + 50) y = (r.top().get() + r.bottom().get()) / 2;
+    }
+    ASSERT_GE(y, 0) << "the button of key " << int(make);
+    for (uint16_t k = 1; k <= 32; ++k) {
+      const UiRec r{uint16_t(root + k * UI_RECORD_SIZE)};
+      if (r.type().get() != UI_HOTSPOT_NEVER && r.left().get() <= 160 && 160 < r.right().get() && r.top().get() <= y &&
+          y < r.bottom().get() && r.id().get() > 0 && ads_item(r.id().get()).kind == AdItem::car)
+        ++cars;
+    }
+  }
+  EXPECT_GT(cars, 0);
 }
 
 // ---- End to end -----------------------------------------------------------------------
