@@ -690,8 +690,11 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
   const Strip ad = centred(80, 81, 160, 1, 11, names[size_t(cheapest)]);
   bool paged = false, seen_heading = false, seen_ad = false, looked = false, sold = false;
   int look_paint = -1;
+  const Shot *menu_before_look = nullptr, *menu_after_look = nullptr;
   for (const Shot& s : r.shots) {
     if (!ads_page(s)) continue;
+    if (ad.in(s) && look_paint < 0) menu_before_look = &s;
+    if (ad.in(s) && look_paint >= 0 && !menu_after_look) menu_after_look = &s;
     seen_heading = seen_heading || (heading.in(s) && first.in(s));
     paged = paged || (seen_heading && !heading.in(s));
     seen_ad = seen_ad || ad.in(s);
@@ -708,6 +711,12 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
   EXPECT_TRUE(looked) << "the car over the page";
   EXPECT_GE(look_paint, 0) << "the car in its paint over the page";
   EXPECT_TRUE(sold) << "the car bought";
+  // After the look the menu asks again over the page as it was.
+  ASSERT_TRUE(menu_before_look && menu_after_look);
+  int changed = 0;
+  for (int y = 0; y < 190; ++y)
+    for (int x = 0; x < 320; ++x) changed += at(*menu_before_look, x, y) != at(*menu_after_look, x, y);
+  EXPECT_EQ(changed, 0) << "the band under the look put back";
 
   const uint16_t car = r.word(ds_current_car.off);
   ASSERT_NE(car, 0) << "a car in the bay";
