@@ -599,22 +599,9 @@ TEST_F(Ads, TheDemosPressesAnswerTheShopsScreens) {
 
 namespace {
 
-constexpr uint32_t DGROUP_IN_IMAGE = 0x4E960;
-
-struct AdsRun {
+struct AdsRun : ImageDump {
   RunResult result;
   std::vector<Shot> shots;
-  kxgen::Bytes image;
-  uint16_t word(uint16_t off) const {
-    return uint16_t(image[DGROUP_IN_IMAGE + off] | image[DGROUP_IN_IMAGE + off + 1u] << 8);
-  }
-  uint8_t byte(uint16_t off) const { return image[DGROUP_IN_IMAGE + off]; }
-  int32_t dword(uint16_t off) const { return int32_t(word(off) | uint32_t(word(uint16_t(off + 2))) << 16); }
-  std::string text(uint16_t off) const {
-    std::string t;
-    for (uint32_t i = DGROUP_IN_IMAGE + off; i < image.size() && image[i] != 0; ++i) t += char(image[i]);
-    return t;
-  }
 };
 
 AdsRun run_ads(const std::vector<std::string>& env, const std::string& keys) {

@@ -24,18 +24,10 @@
 
 namespace {
 
-constexpr uint32_t DGROUP_IN_IMAGE = 0x4E960;
-
-struct GarageRun {
+struct GarageRun : ImageDump {
   RunResult result;
   std::vector<Shot> shots;
   std::vector<int16_t> sound;
-  kxgen::Bytes image;
-  uint16_t word(uint16_t off) const {
-    return uint16_t(image[DGROUP_IN_IMAGE + off] | image[DGROUP_IN_IMAGE + off + 1u] << 8);
-  }
-  uint8_t byte(uint16_t off) const { return image[DGROUP_IN_IMAGE + off]; }
-  int32_t dword(uint16_t off) const { return int32_t(word(off) | uint32_t(word(uint16_t(off + 2))) << 16); }
 };
 
 GarageRun run_garage(const std::string& start, const std::string& keys) {
