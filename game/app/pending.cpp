@@ -55,8 +55,6 @@ int16_t your_cars() {
   log_call("your_cars()");
   return 0;
 }
-void change_transmission() { log_call("change_transmission()"); }
-void engine_bay(uint16_t car) { log_call("engine_bay", car); }
 
 void hall_of_fame_screen(uint16_t winner) { log_call("hall_of_fame_screen", winner); }
 int16_t game_over_menu() {
@@ -70,8 +68,6 @@ void pending_register() {
   pending.classifieds = classifieds;
   pending.sell_spare_parts = sell_spare_parts;
   pending.your_cars = your_cars;
-  pending.change_transmission = change_transmission;
-  pending.engine_bay = engine_bay;
   pending.car_setup = car_setup;
   pending.drive_to = drive_to;
   pending.vez_drive_in = vez_drive_in;

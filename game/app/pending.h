@@ -33,8 +33,6 @@ void gas_station();
 void classifieds(int16_t kind);
 void sell_spare_parts();
 int16_t your_cars();  // 0: the garage stays as it is
-void change_transmission();
-void engine_bay(uint16_t car);
 
 // The end of a game: no hall of fame yet, then the game-over menu (screen 41).
 void hall_of_fame_screen(uint16_t winner);

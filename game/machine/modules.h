@@ -43,8 +43,6 @@ struct PendingModules {
   void (*classifieds)(int16_t kind);
   void (*sell_spare_parts)();
   int16_t (*your_cars)();
-  void (*change_transmission)();
-  void (*engine_bay)(uint16_t car);
   void (*car_setup)(uint16_t car, uint16_t phys);
   void (*drive_to)();
   void (*vez_drive_in)();

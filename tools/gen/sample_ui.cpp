@@ -113,6 +113,7 @@ void screens(GameImage& img) {
              {TEXT, RED, ui.text("!"), 0, 36, 12, 44, 20}});
   sample_flow_screens(img, ui);
   sample_garage_screens(img, ui);
+  sample_bay_screens(img, ui);
   sample_save_screens(img, ui);
   ui.screen_table();
 
@@ -148,6 +149,7 @@ const std::map<int, std::string>& sample_ui_key_lists() {
     m[32] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}, {0x32, command(-21)}});
     for (const auto& [screen, list] : sample_flow_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_garage_key_lists()) m[screen] = list;
+    for (const auto& [screen, list] : sample_bay_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_save_key_lists()) m[screen] = list;
     return m;
   }();
