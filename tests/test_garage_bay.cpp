@@ -9,6 +9,8 @@
 #include "ds/ds_garage.h"
 #include "ds/ds_ui.h"
 #include "garage/garage_bay.h"
+#include "gen/kxgen.h"
+#include "gen/sample_parts.h"
 #include "support/fixture.h"
 #include "ui/ui_hot.h"
 
@@ -60,10 +62,11 @@ TEST_F(Bay, FasteningsBelongToLayersByTheirCounts) {
   EXPECT_EQ(bay_first_bolt(0), 1);
   EXPECT_EQ(bay_first_bolt(4), 8);
   // Counts beyond a layer's two places or the nine bytes are cut.
-  set_counts({5, 7, 2, 2, 2});
+  set_counts({5, 7, 2, 2, 0});
   EXPECT_EQ(bay_bolt_count(0), 2);
   EXPECT_EQ(bay_bolt_count(1), 2);
-  EXPECT_EQ(bay_bolt_count(4), 2);
+  EXPECT_EQ(bay_bolt_count(3), 2);
+  EXPECT_EQ(bay_bolt_layer(9), -1);
   set_counts({2, 2, 2, 2, 2});
   EXPECT_EQ(bay_bolt_count(4), 1);  // the ninth byte is the last
   EXPECT_EQ(bay_bolt_layer(10), -1);
@@ -162,6 +165,31 @@ TEST_F(Bay, TimesOfRemovalAndTuning) {
   EXPECT_EQ(tune_step(-8, -1), -8);
   EXPECT_EQ(tune_step(-7, -1), -8);
   EXPECT_EQ(tune_step(20, -1), 4);  // a tune outside -8..4 comes back into it
+}
+
+TEST_F(Bay, EveryFasteningOfTheSampleLiesOnItsPartsBoss) {
+  kxgen::Pictures pics;
+  kxgen::sample_bay_pictures(pics);
+  set_counts({1, 2, 2, 2, 2});
+  const std::vector<std::vector<uint16_t>> parts = {
+      {}, {1079, 1080, 1081, 1082, 1083}, {1084, 1085, 1086}, {1084, 1085, 1086}, {1084, 1085, 1086}};
+  constexpr uint8_t BOSS = 7;
+  for (int e = 0; e < BAY_ENGINE_PICTURES; ++e) {
+    const uint16_t engine = uint16_t(BAY_FIRST_ENGINE_PICTURE + e);
+    for (int layer = 0; layer < BAY_LAYERS; ++layer) {
+      const BayPos at = bay_layer_pos(engine, layer);
+      for (uint16_t n : layer == 0 ? std::vector<uint16_t>{engine} : parts[size_t(layer)]) {
+        const kxgen::Picture* p = pics.get(n);
+        ASSERT_NE(p, nullptr) << n;
+        for (int k = bay_first_bolt(layer); k < bay_first_bolt(layer) + bay_bolt_count(layer); ++k) {
+          const BayPos b = bay_bolt_pos(engine, k);
+          const int x = b.x - at.x, y = b.y - 6 - at.y;  // the boss's centre in the part's picture
+          ASSERT_TRUE(x >= 0 && y >= 0 && x < p->width && y < p->height) << n << " fastening " << k;
+          EXPECT_EQ(p->at(x, y), BOSS) << "picture " << n << " fastening " << k;
+        }
+      }
+    }
+  }
 }
 
 // ---- The hotspot run from record 204 ----

@@ -499,10 +499,12 @@ void ignition_tune(uint16_t car) {
                 TUNE_POINTER_ROWS);
     screen_mirror(BAY_X, BAY_Y, BAY_X + BAY_W - 1, BAY_Y + BAY_H - 1);
     int16_t a = 0;
-    while (a == 0) {
+    for (int16_t frame = pointer_frame(); a == 0;) {
       a = ui_wait(2);
       ignition_tune_gate();
+      if (a == 0 && pointer_frame() != frame) break;  // the light blinks: draw the pointer again
     }
+    if (a == 0) continue;
     if (a == ANSWER_ADVANCE) b = tune_step(b, 1);
     else if (a == ANSWER_RETARD) b = tune_step(b, -1);
     else if (a == ANSWER_LEAVE) break;

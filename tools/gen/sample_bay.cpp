@@ -34,8 +34,8 @@ constexpr int TRANS_BOLT_X = 184, TRANS_BOLT_Y = 84;
 constexpr uint8_t kEnginePairing[3][5] = {{1, 1, 1, 0, 0}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 1}};
 constexpr uint8_t kIntakePairing[5][3] = {{1, 1, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
 
-Rec button(SampleUi& ui, const char* label, int16_t id, int16_t l, int16_t t) {
-  return {BUTTON, RED, ui.text(label), id, l, t, int16_t(l + 72), int16_t(t + 12)};
+Rec button(int16_t label, int16_t id, int16_t l, int16_t t) {
+  return {BUTTON, RED, label, id, l, t, int16_t(l + 72), int16_t(t + 12)};
 }
 
 void check_stock_pairs(int m) {
@@ -52,33 +52,27 @@ void check_stock_pairs(int m) {
 }  // namespace
 
 void sample_bay_screens(GameImage&, SampleUi& ui) {
+  // The record texts' pool is small: each label once.
+  const int16_t leave = ui.text("LEAVE"), fit = ui.text("FIT"), tune = ui.text("TUNE");
   // 20: the transmission seen from below; its two bolts on the strip at x 184.
   ui.screen(20, 196, ROOT,
-            {button(ui, "FIT", -2, 240, 150), button(ui, "LEAVE", -1, 240, 168),
-             {PLACE, 0, ui.text("BOLT"), 1, TRANS_BOLT_X + 16 - 2, TRANS_BOLT_Y - 1, TRANS_BOLT_X + 16 + 10,
-              TRANS_BOLT_Y + 13},
-             {PLACE, 0, ui.text("BOLT"), 2, TRANS_BOLT_X + 32 - 2, TRANS_BOLT_Y - 1, TRANS_BOLT_X + 32 + 10,
-              TRANS_BOLT_Y + 13}},
-            {{BOX, GREY, ui.text("GEARBOX"), 0, 236, 130, 316, 186}});
+            {button(fit, -2, 240, 150), button(leave, -1, 240, 168),
+             {PLACE, 0, 0, 1, TRANS_BOLT_X + 16 - 2, TRANS_BOLT_Y - 1, TRANS_BOLT_X + 16 + 10, TRANS_BOLT_Y + 13},
+             {PLACE, 0, 0, 2, TRANS_BOLT_X + 32 - 2, TRANS_BOLT_Y - 1, TRANS_BOLT_X + 32 + 10, TRANS_BOLT_Y + 13}},
+            {{BOX, GREY, 0, 0, 236, 144, 316, 186}});
   // 21: the bay. The run of hotspots from 204 is rebuilt by the game; the
   // records up to 217 are its room, 218..220 the buttons' templates.
   {
-    const std::vector<Rec> buttons = {button(ui, "LEAVE", -1, 8, 150), button(ui, "ADD", -2, 8, 114),
-                                      button(ui, "TUNE", -3, 8, 132)};
-    std::vector<Rec> hot = {buttons[1], buttons[2], buttons[0]};
+    const std::vector<Rec> buttons = {button(fit, -2, 8, 114), button(tune, -3, 8, 132), button(leave, -1, 8, 150)};
+    std::vector<Rec> hot = buttons;
     for (int k = 207; k <= 217; ++k) hot.push_back({RUN_END, 0, 0, 0, 0, 0, 0, 0});
-    for (const Rec& b : {buttons[1], buttons[2], buttons[0]}) hot.push_back(b);
-    ui.screen(21, 203, ROOT, hot,
-              {{BOX, GREY, ui.text("ENGINE BAY"), 0, 4, 10, 90, 170},
-               {CENTRED, GREY, ui.text("CLICK A BOLT"), 0, 6, 30, 88, 38},
-               {CENTRED, GREY, ui.text("TO TURN IT."), 0, 6, 40, 88, 48},
-               {CENTRED, GREY, ui.text("PLUG: CLICK"), 0, 6, 58, 88, 66},
-               {CENTRED, GREY, ui.text("THE WIRE."), 0, 6, 68, 88, 76}});
+    for (const Rec& b : buttons) hot.push_back(b);
+    ui.screen(21, 203, ROOT, hot, {{BOX, GREY, ui.text("ENGINE"), 0, 4, 100, 90, 170}});
   }
   // 28: the timing light over the pulley's scale.
   ui.screen(28, 330, ROOT,
-            {button(ui, "ADVANCE", -10, 8, 60), button(ui, "RETARD", -7, 8, 80), button(ui, "DONE", -1, 8, 150)},
-            {{BOX, GREY, ui.text("TIMING"), 0, 4, 10, 90, 170}});
+            {button(ui.text("ADVANCE"), -10, 8, 60), button(ui.text("RETARD"), -7, 8, 80), button(leave, -1, 8, 150)},
+            {{BOX, GREY, 0, 0, 4, 50, 90, 170}});
 }
 
 const std::map<int, std::string>& sample_bay_key_lists() {
@@ -114,7 +108,7 @@ void sample_bay(GameImage& img) {
 
   message(img, 0x0EA1, MESSAGE_STYLE, {"IT WON'T EVEN", "TURN OVER."});
   message(img, 0x0F72, MESSAGE_STYLE, {"NO SPARE", "GEARBOX HERE."});
-  message(img, 0x0F97, MESSAGE_STYLE, {"NO SPARE ENGINE", "IN THE GARAGE."});
+  message(img, 0x0F97, MESSAGE_STYLE, {"NO SPARE ENGINE."});
   message(img, 0x0FB5, MESSAGE_STYLE, {"NO SPARE CARBS."});
   message(img, 0x0FD7, MESSAGE_STYLE, {"NO SPARE INTAKE."});
   message(img, 0x10CD, MESSAGE_STYLE, {"THAT DOESN'T FIT!"});
@@ -274,7 +268,8 @@ Picture underside() {
   rect(p, 168, 0, 12, 175, DARKG);
   rect(p, 60, 0, 80, 40, RED_C);  // the engine's oil pan
   ellipse(p, 100, 52, 36, 16, LIGHT);  // the bell housing
-  rect(p, 180, 70, 20, 40, DARKG);  // the strip with the bolts
+  rect(p, 164, 70, 36, 40, DARKG);  // the cross-member with the bolts
+  hline(p, 164, 199, 70, LIGHT);
   rect(p, 92, 150, 16, 25, DARKG);  // the driveshaft's tunnel
   return p;
 }
@@ -312,8 +307,8 @@ Picture pointer() {
   Picture p = picture(16, 22, 1);
   for (int f = 0; f < 2; ++f) {
     const uint8_t c = f == 0 ? YELLOW : BROWN;
-    for (int i = 0; i < 6; ++i) hline(p, 10 - i * 2 + 2, 15, 11 * f + 5 - i / 2, c);
-    draw::polygon(p, {{0, 11.0 * f + 5.5}, {15, 11.0 * f}, {15, 11.0 * f + 11}}, c);
+    draw::polygon(p, {{16, 11.0 * f + 5.5}, {0, 11.0 * f}, {0, 11.0 * f + 11}}, c);
+    hline(p, 0, 9, 11 * f + 5, BLACK);  // the light's beam line
   }
   return p;
 }

@@ -213,10 +213,20 @@ void sample_ui(GameImage& img) {
   cmd(12, 11, 0, 4, 0);   // wait 4 ticks
   cmd(13, 5, 0, 0, 0);    // one down (it ends at 0)
   cmd(14, 11, 0, 4, 13);  // wait 4 ticks, then again
+  // Animation 8, the timing light: picture 1088's two pointer frames, lit
+  // and dark, chosen in turn (the engine bay draws the frame at the mark).
+  cmd(20, 0, 0, -1, 0);
+  cmd(21, 8, 0, 1088, 0);
+  cmd(22, 10, 0, 16, 11);
+  cmd(23, 9, 1, 0, 0);     // lit
+  cmd(24, 11, 0, 9, 0);    // wait 9 ticks
+  cmd(25, 9, 1, 0, 11);    // dark
+  cmd(26, 11, 0, 9, 23);   // wait 9 ticks, then lit again
   words(img, COMMANDS, cmds, "screen animation commands");
   std::vector<int16_t> starts(ANIMATIONS, 0);
   starts[1] = 1;
   starts[2] = 10;
+  starts[8] = 20;
   words(img, STARTS, starts, "screen animation starts");
 }
 
