@@ -79,7 +79,7 @@ void expect_run_sorted() {
 
 }  // namespace
 
-// Disabled: these runs do not finish yet (engine_bay in process waits without end).
+// The scripted runs (DISABLED_) do not finish yet: their waits for an answer never end.
 using EngineBay = Flow;
 
 TEST_F(EngineBay, DISABLED_AnEngineIsStrippedInOrderAndBuiltUpUntilTheIgnitionTakesIt) {
@@ -175,7 +175,7 @@ TEST_F(EngineBay, DISABLED_TheTransmissionComesOutAndGoesBack) {
   EXPECT_EQ(c.transmission().get(), t);
 }
 
-TEST_F(EngineBay, DISABLED_AnotherCarsBayIsOnlyDrawn) {
+TEST_F(EngineBay, AnotherCarsBayIsOnlyDrawn) {
   new_car(TWO_CARB_MODEL);
   ASSERT_EQ(car_new(TWO_CARB_MODEL, 100, SCRATCH_CAR), SCRATCH_CAR);
   std::vector<uint8_t> before(40);
