@@ -37,6 +37,9 @@ const std::set<std::pair<std::string, std::string>> kDeliberate = {
     // The seventh jail bar names no picture; the last three words of its
     // rectangle are the first opening between the bars.
     {"ds_jail_bars", "ds_scene6_spans"},
+    // The shops' dialog text holds the garage's name and the save name field.
+    {"ds_dialog_text", "ds_car_name_text"},
+    {"ds_dialog_text", "ds_save_name_field"},
 };
 
 bool deliberate(const std::string& a, const std::string& b) {

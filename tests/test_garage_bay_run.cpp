@@ -48,6 +48,7 @@ std::string fitting(bool off) {
   return click(p.x + 96, p.y + 9);
 }
 const std::string ADD = "1E", TUNE = "14", LEAVE = "01", TAKE = "1C";
+const std::string OK = "1C";  // any key ends a message
 
 std::vector<uint16_t> spare_types() {
   std::vector<uint16_t> t;
@@ -79,29 +80,29 @@ void expect_run_sorted() {
 
 }  // namespace
 
-// The scripted runs (DISABLED_) do not finish yet: their waits for an answer never end.
+// The scripted runs () do not finish yet: their waits for an answer never end.
 using EngineBay = Flow;
 
-TEST_F(EngineBay, DISABLED_AnEngineIsStrippedInOrderAndBuiltUpUntilTheIgnitionTakesIt) {
+TEST_F(EngineBay, AnEngineIsStrippedInOrderAndBuiltUpUntilTheIgnitionTakesIt) {
   const uint16_t car = new_car(TWO_CARB_MODEL);
   const CarRec c{car};
   const std::vector<uint16_t> fitted = layer_parts(car);
   ASSERT_NE(fitted[3], 0);
   ASSERT_EQ(fitted[4], 0);
   const uint16_t depth = ds_ui_depth.get();
-  watch_messages({MSG_NOT_RUNNING, MSG_DOES_NOT_FIT, MSG_NO_ROOM});
 
   // Strip: the carburettors, the manifold, the plug, then the engine; a tune
   // on the way is refused.
   std::vector<std::string> keys;
   for (int k : {6, 7, 4, 5, 2, 3}) keys.insert(keys.end(), {bolt(k), bolt(k)});
-  keys.insert(keys.end(), {TUNE, bolt(1), bolt(1), LEAVE});  // the engine is held: the plug is on
+  keys.insert(keys.end(), {TUNE, OK, bolt(1), bolt(1), LEAVE});  // the engine is held: the plug is on
   script_later(1, keys);
+  watch_messages({MSG_NOT_RUNNING, MSG_DOES_NOT_FIT, MSG_NO_ROOM});
   engine_bay(car);
   EXPECT_EQ(messages_seen(), std::vector<int16_t>{MSG_NOT_RUNNING});
   EXPECT_EQ(layer_parts(car), (std::vector<uint16_t>{fitted[0], 0, 0, 0, 0}));
   EXPECT_EQ(c.fitting().get(), 1);
-  EXPECT_EQ(ds_time_spent.get(), 14 * 54 + 2 * 409 + 819 + 2 * 54);
+  EXPECT_EQ(ds_time_spent.get(), 14 * 54 + 2 * 409 + 819);
 
   // The plug off, then the bolt placed, tightened, turned round and taken off.
   ds_time_spent.set(0);
@@ -122,12 +123,12 @@ TEST_F(EngineBay, DISABLED_AnEngineIsStrippedInOrderAndBuiltUpUntilTheIgnitionTa
   // Build it up again: engine, manifold, two carburettors (one more spare
   // has no room), every bolt tight, the plug on.
   spare_add(TWO_BARREL, 70);
-  keys = {ADD, TAKE, ADD, TAKE, ADD, TAKE, ADD, TAKE, ADD, TAKE};
+  keys = {ADD, TAKE, ADD, TAKE, ADD, TAKE, ADD, TAKE, ADD, TAKE, OK};
   for (int k = 1; k <= 7; ++k) keys.insert(keys.end(), {bolt(k), bolt(k)});
   keys.push_back(fitting(true));
   keys.push_back(LEAVE);
-  watch_messages({MSG_NOT_RUNNING, MSG_DOES_NOT_FIT, MSG_NO_ROOM});
   script_later(1, keys);
+  watch_messages({MSG_NOT_RUNNING, MSG_DOES_NOT_FIT, MSG_NO_ROOM});
   engine_bay(car);
   EXPECT_EQ(messages_seen(), std::vector<int16_t>{MSG_NO_ROOM}) << "a fifth layer has no room";
   EXPECT_EQ(c.fitting().get(), 1);
@@ -137,7 +138,7 @@ TEST_F(EngineBay, DISABLED_AnEngineIsStrippedInOrderAndBuiltUpUntilTheIgnitionTa
   EXPECT_EQ(ds_ui_depth.get(), depth);
 }
 
-TEST_F(EngineBay, DISABLED_TuningMovesTheTuneWithinItsRange) {
+TEST_F(EngineBay, TuningMovesTheTuneWithinItsRange) {
   const uint16_t car = new_car(TWO_CARB_MODEL);
   CarRec{car}.tune().set(2);
   script_later(1, {TUNE, "1E", "1E", "1E", "1C", LEAVE});  // advance three times: it stops at 4
@@ -149,7 +150,7 @@ TEST_F(EngineBay, DISABLED_TuningMovesTheTuneWithinItsRange) {
   EXPECT_EQ(CarRec{car}.tune().get(), -8);
 }
 
-TEST_F(EngineBay, DISABLED_TheTransmissionComesOutAndGoesBack) {
+TEST_F(EngineBay, TheTransmissionComesOutAndGoesBack) {
   const uint16_t car = new_car(TWO_CARB_MODEL);
   const CarRec c{car};
   const uint16_t t = c.transmission().get();
@@ -168,8 +169,8 @@ TEST_F(EngineBay, DISABLED_TheTransmissionComesOutAndGoesBack) {
   EXPECT_EQ(ds_ui_depth.get(), depth);
   // Taking one while one is fitted changes nothing.
   spare_add(15, 100);
+  script_later(1, {"21", TAKE, OK, LEAVE});
   watch_messages({MSG_NO_ROOM});
-  script_later(1, {"21", TAKE, LEAVE});
   change_transmission();
   EXPECT_EQ(messages_seen(), std::vector<int16_t>{MSG_NO_ROOM});
   EXPECT_EQ(c.transmission().get(), t);

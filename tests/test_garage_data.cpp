@@ -56,7 +56,7 @@ uint16_t slot_word(uint16_t car, uint16_t slot) { return ds_rw(uint16_t(car + sl
 void set_slot(uint16_t car, uint16_t slot, uint16_t part) { ds_ww(uint16_t(car + slot), part); }
 
 // A stock-parts word from its fields.
-constexpr uint16_t spec(int k, int tyres, int c, int e, int s, int f) {
+constexpr uint16_t stock_word(int k, int tyres, int c, int e, int s, int f) {
   return uint16_t(k << 1 | tyres << 4 | c << 6 | e << 8 | s << 11 | f << 14);
 }
 
@@ -101,7 +101,7 @@ class Cars : public KxTest {
   }
 };
 
-constexpr uint16_t N0 = spec(0, 0, 0, 0, 0, 0), N1 = spec(1, 1, 1, 1, 1, 1), N3 = spec(0, 0, 2, 1, 3, 0);
+constexpr uint16_t N0 = stock_word(0, 0, 0, 0, 0, 0), N1 = stock_word(1, 1, 1, 1, 1, 1), N3 = stock_word(0, 0, 2, 1, 3, 0);
 
 TEST_F(Cars, ANewCarTakesItsStockPartsInOrder) {
   struct Case {
@@ -112,10 +112,10 @@ TEST_F(Cars, ANewCarTakesItsStockPartsInOrder) {
   } cases[] = {
       {N0, 0, {9, 0, 40, 25, 0}},
       {N1, 1, {13, 4, 41, 29, 23}},
-      {spec(2, 2, 3, 2, 2, 2), 2, {21, 8, 42, 33, 24}},
+      {stock_word(2, 2, 3, 2, 2, 2), 2, {21, 8, 42, 33, 24}},
       {N3, 3, {15, 3, 40, 34, 22}},
-      {spec(0, 0, 0, 0, 4, 0), 3, {9, 0, 40, 37, 22}},  // an N of 7 counts 3
-      {spec(0, 0, 0, 0, 7, 0), 3, {9, 0, 40, 46, 22}},  // a class beyond the table: its last entry
+      {stock_word(0, 0, 0, 0, 4, 0), 3, {9, 0, 40, 37, 22}},  // an N of 7 counts 3
+      {stock_word(0, 0, 0, 0, 7, 0), 3, {9, 0, 40, 46, 22}},  // a class beyond the table: its last entry
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.q);

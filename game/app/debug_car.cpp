@@ -143,7 +143,7 @@ int car_debug_main() {
 
   int tyre_class = 0;
   const uint16_t car = debug_car_make(d, tyre_class);
-  const uint16_t options = car_option_bits(car);
+  const uint16_t options = car_flags(car);
   auto entry = [](int c) { return ds_tyre_entries.at(uint32_t(4 * c)); };
   auto draw = [&](int16_t mode, int16_t figure, int16_t strip) {
     ds_car_figure.set(figure ? DEBUG_DRIVER : 0);

@@ -49,12 +49,6 @@ void vez_drive_in() { log_call("vez_drive_in()"); }
 void gas_station() { log_call("gas_station()"); }
 
 
-void classifieds(int16_t kind) { log_call("classifieds", kind); }
-void sell_spare_parts() { log_call("sell_spare_parts()"); }
-int16_t your_cars() {
-  log_call("your_cars()");
-  return 0;
-}
 
 void hall_of_fame_screen(uint16_t winner) { log_call("hall_of_fame_screen", winner); }
 int16_t game_over_menu() {
@@ -65,9 +59,6 @@ int16_t game_over_menu() {
 void pending_register() {
   pending.game_over_menu = game_over_menu;
   pending.hall_of_fame_screen = hall_of_fame_screen;
-  pending.classifieds = classifieds;
-  pending.sell_spare_parts = sell_spare_parts;
-  pending.your_cars = your_cars;
   pending.car_setup = car_setup;
   pending.drive_to = drive_to;
   pending.vez_drive_in = vez_drive_in;

@@ -30,9 +30,6 @@ void vez_drive_in();
 void gas_station();
 
 // The garage's commands that work on cars and parts: nothing yet.
-void classifieds(int16_t kind);
-void sell_spare_parts();
-int16_t your_cars();  // 0: the garage stays as it is
 
 // The end of a game: no hall of fame yet, then the game-over menu (screen 41).
 void hall_of_fame_screen(uint16_t winner);

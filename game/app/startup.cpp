@@ -210,7 +210,7 @@ void platform_main_init(int count, const char* const* args) {
 
   gfx_init(fp_make(0x3E3E, 0x0000), fp_make(0x3E3E, 0x0030));
   platform_install();
-  bool ega = (ds_video_mode.get() & 0xFFFB) == 0xFFFA;
+  bool ega = video_mode_ega();
   if (ega) ega_set_palette(ds_palette_start.off);
   lib_open_all(0, 2);
   ds_slow_machine.set(0);

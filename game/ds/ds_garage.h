@@ -218,8 +218,21 @@ inline constexpr DsVar<uint16_t> ds_your_cars_chosen{0x4F48};
 // The counter-offer: its format, and the DS offset of the text it fills.
 inline constexpr DsBytes<18> ds_counter_offer_format{0x4F92};
 inline constexpr DsVar<uint16_t> ds_counter_offer_text{0x4FA4};
+// The shops' dialog text: the ad's name (its 70 bytes hold the garage's name
+// text at DS:0x29FF and the save screen's name field), the ad's price
+// 70 bytes further, the junk dealer's part name, and the formats of the
+// missing amount and the dealer's offer.
+inline constexpr DsBytes<70> ds_dialog_text{0x29F8};
+inline constexpr DsBytes<33> ds_ad_price_text{0x2A3E};
+inline constexpr DsBytes<30> ds_junk_part_name{0x2A5F};
+inline constexpr DsBytes<10> ds_fmt_short{0x4F88};
+inline constexpr DsBytes<29> ds_fmt_junk_offer{0x4F6B};
 // The garage's lists, made on the DOS program's stack: the parts listed,
 // their wear bytes, the x offsets of the information lines.
 inline constexpr DsArray<uint16_t, 1 + PART_RECORDS> ds_garage_list_parts{0xFA00};
 inline constexpr DsArray<int8_t, 1 + PART_RECORDS> ds_garage_list_wear{0xFB20};
 inline constexpr DsArray<uint16_t, 12> ds_garage_list_labels{0xFBB0};
+// Your cars, on the same stack: the cars listed, the price asked and offered.
+inline constexpr DsArray<uint16_t, 1 + CAR_RECORDS> ds_your_cars_list{0xFBCA};
+inline constexpr DsVar<uint16_t> ds_asked_price{0xFBEC};
+inline constexpr DsVar<uint16_t> ds_offered_price{0xFBEE};

@@ -31,6 +31,7 @@
 #include "race/race_track.h"
 #include "garage/garage_debug.h"
 #include "garage/garage_main.h"
+#include "garage/garage_shop.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ constexpr int16_t NO_CAR = 0x0EFA, PICK_A_CAR = 0x0F16, WONT_RUN = 0x0E7F, LOW_F
 constexpr int16_t PAGE_BOTTOM = 189;
 constexpr uint16_t FRONT_PAGES = 5;
 
-bool ega_mode() { return (ds_video_mode.get() & 0xFFFB) == 0xFFFA; }
 farptr page_data(farptr page) { return far_rd(page, BM_DATA); }
 void blinds_forward() { drv_blinds(page_data(ds_shown_page.get()), page_data(ds_draw_page.get())); }
 void copy_to_shown() { page_copy_rect(ds_draw_page.get(), ds_shown_page.get(), 0, 0, 319, PAGE_BOTTOM); }
@@ -99,7 +99,7 @@ void game_setup() {
 void title_sequence() {
   const int16_t rows = ds_picture_rows.get();
   ds_picture_rows.set(FULL_ROWS);
-  if (ega_mode()) drv_pal_black();
+  if (video_mode_ega()) drv_pal_black();
   show_picture_at(LOGO_PICTURE, LOGO_X, LOGO_Y, -1);
   pic_free(LOGO_PICTURE);
   drv_pal_normal();
@@ -115,7 +115,7 @@ void title_sequence() {
   pic_free(CREDITS_PICTURE);
   wait_click_or_key(TITLE_WAIT);
   drv_pal_normal();
-  if (ega_mode()) ega_set_palette(ds_palette_title.off);
+  if (video_mode_ega()) ega_set_palette(ds_palette_title.off);
   blinds_forward();
   wait_click_or_key(TITLE_WAIT);
 
@@ -216,7 +216,7 @@ GarageNext garage_command(int16_t command) {
       if (garage_full_check()) return mode(0);
       const int16_t before = car != 0 ? 2 : 1;
       const int16_t code = newspaper_front();
-      if (code == 1 || code == 2) pending.classifieds(code);
+      if (code == 1 || code == 2) classifieds(code);
       clock_add(CLOCK_HOUR);
       return mode(after_paper(before));
     }
@@ -238,10 +238,10 @@ GarageNext garage_command(int16_t command) {
       return {GarageNext::start, code};
     }
     case CMD_SELL_PARTS:
-      pending.sell_spare_parts();
+      sell_spare_parts();
       return mode(0);
     case CMD_YOUR_CARS:
-      return mode(pending.your_cars());
+      return mode(your_cars());
     case CMD_PAINT:
       paint_job();
       return mode(0);
@@ -316,7 +316,7 @@ void game_loop(bool in_garage) {
     status_label(ds_garage_label.get());
     if (by_prompt && ds_car_pool_used.get() <= GARAGE_CARS_MAX && ds_part_pool_used.get() <= GARAGE_PARTS_MAX) {
       const int16_t code = newspaper_front();
-      if (code == 1 || code == 2) pending.classifieds(code);
+      if (code == 1 || code == 2) classifieds(code);
     }
     by_prompt = false;
     int16_t mode = 1;

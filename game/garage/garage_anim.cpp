@@ -7,6 +7,7 @@
 #include "ds/ds_garage.h"
 #include "ds/ds_machine.h"
 #include "ds/ds_video.h"
+#include "garage/garage_data.h"
 #include "garage/garage_draw.h"
 #include "machine/memory.h"
 #include "sound/sound.h"
@@ -134,7 +135,7 @@ void tire_change_anim(uint16_t old_entry, uint16_t new_entry) {
   t.model = model;
   t.x = int16_t(car_x);
   t.top = ds_view_y.get();
-  const uint16_t options = car_option_bits(car);
+  const uint16_t options = car_flags(car);
   const int16_t sticker = int16_t((c.appearance().get() >> 8) & 0x1F);
   farptr f[CAR_COPIES];
   car_compose(f, model, options, sticker, 0, old_entry, 1, 1);

@@ -14,7 +14,6 @@ namespace {
 constexpr uint16_t RECORD_FREE = 0xFFFF;
 constexpr int16_t MAX_UPPER = UPPER_SLOTS;
 constexpr int16_t TUNE_SPAN = 13, TUNE_LOW = -8;
-constexpr uint16_t APPEARANCE_OPTION1 = 0x8000, APPEARANCE_OPTION2 = 0x4000, APPEARANCE_OPTION4 = 0x2000;
 constexpr uint8_t BLOWN_CLASS = 2;
 constexpr uint16_t FLAG_BLOWN = 8;
 

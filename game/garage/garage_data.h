@@ -61,6 +61,11 @@ StockParts stock_parts(uint16_t q);
 // word is cleared. False, and nothing changed, when it is not in the chain.
 bool chain_unlink(const RecordPool& pool, DsVar<uint16_t> head, uint16_t rec);
 
+// The appearance word: body options 1, 2, 4 in bits 15, 14, 13, the sticker in bits 8-12.
+inline constexpr uint16_t APPEARANCE_OPTION1 = 0x8000, APPEARANCE_OPTION2 = 0x4000, APPEARANCE_OPTION4 = 0x2000;
+inline constexpr uint16_t APPEARANCE_STICKER = 0x1F00;
+inline constexpr int APPEARANCE_STICKER_SHIFT = 8;
+
 // ---- Cars --------------------------------------------------------------------------
 // True for a car record of the pool or the scratch car.
 bool car_record(uint16_t car);

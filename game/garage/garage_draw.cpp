@@ -1,10 +1,13 @@
 // Car drawing: composing a car, placing it still, driving it in and out.
 #include "garage/garage_draw.h"
 
+#include "garage/garage_data.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 #include "data/lib.h"
+#include "garage/garage_data.h"
 #include "ds/ds_flow.h"
 #include "ds/ds_garage.h"
 #include "ds/ds_race.h"
@@ -56,21 +59,6 @@ bool have(uint16_t picture) { return picture != 0; }
 }  // namespace
 
 // ---- Option bits --------------------------------------------------------------------------------
-
-uint16_t car_option_bits(uint16_t car) {
-  const CarRec c{car};
-  const uint16_t look = c.appearance().get();
-  uint16_t bits = 0;
-  if (look & 0x8000) bits |= 1;
-  if (look & 0x4000) bits |= 2;
-  if (look & 0x2000) bits |= 4;
-  const uint16_t engine = c.engine().get();
-  if (engine != 0) {
-    const uint16_t type = PartRec{engine}.type().get();
-    if (type < PART_TYPES && ds_part_types[type].type_class().get() == 2) bits |= 8;
-  }
-  return bits;
-}
 
 // ---- Composing ------------------------------------------------------------------------------------
 
@@ -276,6 +264,13 @@ farptr screen_rows_header(farptr data, uint16_t rows, uint16_t kind) {
   const farptr h = arena_alloc(BITMAP_HEADER, kind);
   bitmap_init(h, data, 0, uint16_t(SCREEN_W), rows, KIND_SCREEN);
   return h;
+}
+
+uint16_t tyre_class_of(uint16_t type) {
+  return std::min<uint16_t>(part_type_class(type), TYRE_CLASS_COUNT - 1);
+}
+uint16_t tyre_entry(uint16_t tyre_class) {
+  return uint16_t(ds_tyre_entries.off + 8 * std::min<uint16_t>(tyre_class, TYRE_CLASS_COUNT - 1));
 }
 
 int16_t car_left_x(int16_t w) { return int16_t(((SCREEN_W - w) / 2 + 4) & 0xFFF8); }

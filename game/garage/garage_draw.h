@@ -46,9 +46,6 @@ inline farptr bm_data(farptr b) { return far_rd(b, BM_DATA); }
 // A new header (on the arena, of that kind) over `rows` rows of a screen page from `data`.
 farptr screen_rows_header(farptr data, uint16_t rows, uint16_t kind);
 
-// Option bits of a car as the drawing takes them: 1, 2, 4 the body options
-// of the appearance word, 8 an engine whose type has class 2.
-uint16_t car_option_bits(uint16_t car);
 
 // Puts `copies` (1 or 4) car bitmaps into out[0..copies-1] on the work
 // arena's high stack, each W + 8 wide: the body of `model` with its options,
@@ -61,6 +58,11 @@ void car_compose(farptr* out, int16_t model, uint16_t options, int16_t sticker, 
                  int16_t end_pieces, int16_t copies);
 // The first row of the last picture drawn (pic_blit_at) that has an opaque pixel.
 int16_t roof_first_row();
+
+// The tyre class a tyre type draws with (a class beyond the table's last as
+// the last), and the DS offset of the class's entry of four wheel pictures.
+uint16_t tyre_class_of(uint16_t type);
+uint16_t tyre_entry(uint16_t tyre_class);
 
 // Draws the car in a mode at bottom row y of the current scene (DS:0x0284).
 void car_draw(int16_t mode, int16_t model, uint16_t options, int16_t sticker, int16_t figure, int16_t y,

@@ -35,12 +35,9 @@ constexpr int16_t OPTION_QUESTION_RECORD = 288;
 constexpr int16_t ANSWER_PREVIOUS = 1, ANSWER_NEXT = 2, ANSWER_BUY = 3;
 constexpr int16_t ANSWER_YES = -20, ANSWER_NO = -22, ANSWER_TAKE = -3, ANSWER_BACK = -4;
 constexpr int16_t STICKER_FIRST_ANSWER = -31, STICKER_LAST_ANSWER = -38;
-constexpr uint16_t STICKER_BITS = 0x1F00;
-constexpr int16_t STICKER_SHIFT = 8;
 constexpr uint16_t SPEED_COLUMN = 8, FUEL_COLUMN = 4;
 constexpr int INFO_EXTRA_LINES = 4;
 
-bool ega_mode() { return (ds_video_mode.get() & 0xFFFB) == 0xFFFA; }
 
 // Length of the DGROUP string at off (it ends at the segment's end at the latest).
 uint16_t text_length(uint16_t off) { return uint16_t(mem_strlen(DGROUP_SEG, off, 0x10000u - off)); }
@@ -56,13 +53,12 @@ int16_t wait_answer(uint16_t ticks) {
 uint16_t tyre_class(uint16_t car) {
   const uint16_t tyres = CarRec{car}.tyres().get();
   if (tyres == 0) return 0;
-  return std::min<uint16_t>(part_type_class(PartRec{tyres}.type().get()), TYRE_CLASS_COUNT - 1);
+  return tyre_class_of(PartRec{tyres}.type().get());
 }
-uint16_t tyre_entry(uint16_t tyre_class) { return uint16_t(ds_tyre_entries.off + 8 * tyre_class); }
 
 // The sticker of an appearance word: above 8 counts as none.
 int16_t sticker_of(uint16_t appearance) {
-  const int16_t s = int16_t((appearance & STICKER_BITS) >> STICKER_SHIFT);
+  const int16_t s = int16_t((appearance & APPEARANCE_STICKER) >> APPEARANCE_STICKER_SHIFT);
   return s <= STICKER_COUNT ? s : 0;
 }
 
@@ -107,6 +103,8 @@ void name_copy(uint16_t model) {
 }
 
 }  // namespace
+
+void garage_car_draw(int16_t mode, uint16_t car) { draw_car(mode, car); }
 
 // ---- Places -------------------------------------------------------------------------
 
@@ -248,7 +246,7 @@ int16_t garage_screen(int16_t mode) {
       garage_name_clear();
     } else {
       garage_draw_params(car);
-      if (drawing == CAR_ARRIVE_BAND && ega_mode()) set_paint_palette(ds_car_paint.get());
+      if (drawing == CAR_ARRIVE_BAND && video_mode_ega()) set_paint_palette(ds_car_paint.get());
       name_copy(ds_car_model.get());
       draw_car(drawing, car);
     }
@@ -290,7 +288,7 @@ int16_t garage_screen(int16_t mode) {
 // ---- Paint ----------------------------------------------------------------------------
 
 void set_paint_palette(int16_t c) {
-  if (!ega_mode() || c < 0 || c >= PAINTS) return;
+  if (!video_mode_ega() || c < 0 || c >= PAINTS) return;
   const uint8_t light = ds_paint_pairs.get(uint32_t(2 * c)), dark = ds_paint_pairs.get(uint32_t(2 * c + 1));
   ds_wb(uint16_t(ds_palette_start.off + 6), light);
   ds_wb(uint16_t(ds_palette_start.off + 7), dark);
@@ -303,7 +301,7 @@ void set_paint_palette(int16_t c) {
 void paint_job() {
   const uint16_t car = ds_current_car.get();
   if (car == 0) return msg_box(MSG_NO_CAR);
-  if (!ega_mode()) return msg_box(MSG_NOT_EGA);
+  if (!video_mode_ega()) return msg_box(MSG_NOT_EGA);
   int16_t x = 0, y = 0;
   const farptr under = ui_save_bg(PAINT_DIALOG, &x, &y, ARENA_HIGH_STACK);
   ui_push(PAINT_DIALOG);
@@ -325,7 +323,7 @@ void paint_job() {
     } else if (a == ANSWER_BUY && ds_money.get() >= PAINT_COST) {
       ds_two_pages.set(1);
       close();
-      c.appearance().set(uint16_t(c.appearance().get() & ~STICKER_BITS));
+      c.appearance().set(uint16_t(c.appearance().get() & ~APPEARANCE_STICKER));
       c.paint().set(uint8_t(paint));
       set_paint_palette(paint);
       panel_restore(car);
@@ -352,9 +350,9 @@ struct OptionRule {
   uint16_t fit_text, remove_text;  // offsets in the records' text pool
 };
 constexpr OptionRule OPTION_RULES[] = {
-    {4, MSG_NO_ROOF, 70, 8736, 0x2000, 0x0503, 0x0513},
-    {2, MSG_NO_OPTION, 15, 2184, 0x4000, 0x0526, 0x0539},
-    {1, MSG_NO_OPTION, 15, 2184, 0x8000, 0x0526, 0x0539},
+    {4, MSG_NO_ROOF, 70, 8736, APPEARANCE_OPTION4, 0x0503, 0x0513},
+    {2, MSG_NO_OPTION, 15, 2184, APPEARANCE_OPTION2, 0x0526, 0x0539},
+    {1, MSG_NO_OPTION, 15, 2184, APPEARANCE_OPTION1, 0x0526, 0x0539},
 };
 
 bool model_takes(uint16_t model, int16_t option) {
@@ -423,7 +421,7 @@ void stickers() {
 
   const int16_t s = int16_t(-30 - a);
   const CarRec c{car};
-  c.appearance().set(uint16_t((c.appearance().get() & ~STICKER_BITS) | uint16_t(s) << STICKER_SHIFT));
+  c.appearance().set(uint16_t((c.appearance().get() & ~APPEARANCE_STICKER) | uint16_t(s) << APPEARANCE_STICKER_SHIFT));
   const farptr panel = ds_arena_car_cache.get();
   if (fp_null(panel)) {
     draw_car(CAR_STILL_OVER, car);
@@ -464,7 +462,7 @@ void change_tires() {
   const int16_t k = a == ANSWER_TAKE ? list_selected() : 1;
   if (k < 1 || k > int16_t(ds_list_model.get(0))) return;
   const uint16_t fresh = ds_garage_list_parts.get(uint32_t(k));
-  const uint16_t new_class = std::min<uint16_t>(part_type_class(PartRec{fresh}.type().get()), TYRE_CLASS_COUNT - 1);
+  const uint16_t new_class = tyre_class_of(PartRec{fresh}.type().get());
   // A car without tyres shows the new ones coming off as well.
   const uint16_t old_class = CarRec{car}.tyres().get() ? tyre_class(car) : new_class;
   spare_unlink(fresh);

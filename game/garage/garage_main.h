@@ -51,6 +51,8 @@ void garage_hotspots_car(uint16_t model, int16_t x, int16_t y);
 void garage_name_clear();
 // The drawing parameters of a car (DS:0x827A on).
 void garage_draw_params(uint16_t car);
+// Draws a car of the pool in a drawing mode, at the bay's row.
+void garage_car_draw(int16_t mode, uint16_t car);
 
 void set_paint_palette(int16_t c);
 void paint_job();

@@ -20,7 +20,6 @@ constexpr Modules kDefaults = {nop, nop, nop_s16, no_hotspot, message_to_stderr,
                                nop, nop, nop,     nop,        nop_point,         nop_text, nop_palette, nop};
 
 int none() { return 0; }
-int16_t none_s16() { return 0; }
 // Without its modules a game ends at once, and then the program.
 int16_t quit() { return 4; }
 void nop_u16(uint16_t) {}
@@ -31,9 +30,6 @@ constexpr PendingModules kPending = {
     .car_debug_main = none,
     .game_over_menu = quit,
     .hall_of_fame_screen = nop_u16,
-    .classifieds = nop_s16,
-    .sell_spare_parts = nop,
-    .your_cars = none_s16,
     .car_setup = nop_u16_u16,
     .drive_to = nop,
     .vez_drive_in = nop,

@@ -40,9 +40,6 @@ struct PendingModules {
   int (*car_debug_main)();   // the start into the garage with a car (KX_DEBUG_CAR)
   int16_t (*game_over_menu)();
   void (*hall_of_fame_screen)(uint16_t winner);
-  void (*classifieds)(int16_t kind);
-  void (*sell_spare_parts)();
-  int16_t (*your_cars)();
   void (*car_setup)(uint16_t car, uint16_t phys);
   void (*drive_to)();
   void (*vez_drive_in)();

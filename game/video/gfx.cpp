@@ -151,6 +151,8 @@ void start_address(uint16_t offset) {
 }
 }  // namespace
 
+bool video_mode_ega() { return (ds_video_mode.get() & 0xFFFB) == 0xFFFA; }
+
 void gfx_screen_mode(uint16_t mode) {
   switch (mode) {
     case 0:

@@ -26,6 +26,8 @@ farptr gfx_rect(int16_t w, int16_t h, int16_t sx, int16_t sy, int16_t dx, int16_
 // sets up pages, adapter constants, colours and the normal palette.
 void gfx_init(farptr page0, farptr page1);
 void gfx_screen_mode(uint16_t mode);
+// True when the adapter runs in the EGA mode (DS:0x8236 is 0xFFFA or 0xFFFE).
+bool video_mode_ega();
 
 void far_memset(farptr p, uint8_t value, uint16_t count);
 void far_memcpy(farptr src, farptr dst, uint16_t count);

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keymap.h"
+#include "garage/garage_shop.h"
 #include "race/race_track.h"
 #include "sound/sfx.h"
 
@@ -54,4 +55,6 @@ void process_reset() {
   enh_raster_reset();
   track_forget_snapshot();
   save_screen_reset();
+  junk_reset();
+  your_cars_reset();
 }

@@ -23,7 +23,7 @@ constexpr uint8_t AIR = 0, DARK_BLUE = 1, RED = 4, GREY = 8, WHITE = 15, CHROME 
 // Where a body's pixels come from, before shading.
 enum Region : uint8_t { R_AIR, R_PAINT, R_GLASS_HOLE, R_WELL, R_TYRE_HOLE, R_FIXED };
 
-struct Spec {
+struct Shape {
   int w, h;
   std::vector<Pt> top, bottom;           // silhouette: upper and lower edge, x ascending
   double belt;                           // the glass ends and the doors begin here
@@ -41,7 +41,7 @@ struct Spec {
   bool hardtop = true;                   // no B-pillar: a thin chrome divider only
   bool rocker_chrome = true;
   bool crease_chrome = false;
-  std::function<void(Picture&, const Spec&)> details;  // grille, lights, doors, handles and the rest
+  std::function<void(Picture&, const Shape&)> details;  // grille, lights, doors, handles and the rest
 };
 
 double poly_y(const std::vector<Pt>& pts, double x) {
@@ -56,13 +56,13 @@ double poly_y(const std::vector<Pt>& pts, double x) {
 
 constexpr double TYRE_RX = WHEEL_W / 2.0, TYRE_RY = WHEEL_H / 2.0, ARCH_RX = 12.0, ARCH_RY = 10.5;
 
-double wheel_cy(const Spec& s) { return s.h - TYRE_RY; }
+double wheel_cy(const Shape& s) { return s.h - TYRE_RY; }
 
-bool in_tyre(const Spec& s, double x, double y) {
+bool in_tyre(const Shape& s, double x, double y) {
   return draw::in_ellipse(x, y, s.rear_cx, wheel_cy(s), TYRE_RX, TYRE_RY) ||
          draw::in_ellipse(x, y, s.front_cx, wheel_cy(s), TYRE_RX, TYRE_RY);
 }
-bool in_arch(const Spec& s, double x, double y) {
+bool in_arch(const Shape& s, double x, double y) {
   return draw::in_ellipse(x, y, s.rear_cx, wheel_cy(s) + 0.5, ARCH_RX, ARCH_RY) ||
          draw::in_ellipse(x, y, s.front_cx, wheel_cy(s) + 0.5, ARCH_RX, ARCH_RY);
 }
@@ -75,7 +75,7 @@ bool in_any(const std::vector<std::vector<Pt>>& polys, double x, double y) {
 
 // The regions of a body: silhouette less glass, wheel wells around the
 // tyres, the tyres' own places transparent.
-std::vector<Region> regions(const Spec& s) {
+std::vector<Region> regions(const Shape& s) {
   std::vector<Region> r(size_t(s.w) * s.h, R_AIR);
   for (int y = 0; y < s.h; ++y)
     for (int x = 0; x < s.w; ++x) {
@@ -98,14 +98,14 @@ std::vector<Region> regions(const Spec& s) {
 }
 
 // Paint shading of the flank: light above, dark below, a dithered seam.
-uint8_t flank_shade(const Spec& s, int x, int y) {
+uint8_t flank_shade(const Shape& s, int x, int y) {
   const double f = (y + 0.5 - s.belt) / (s.sill - s.belt);
   if (f < 0.42) return LIGHT;
   if (f < 0.58) return ((x + y) & 1) ? LIGHT : DARK;
   return DARK;
 }
 
-Picture render(const Spec& s) {
+Picture render(const Shape& s) {
   Picture p = picture(uint16_t(s.w), uint16_t(s.h), 1);
   const std::vector<Region> reg = regions(s);
   auto R = [&](int x, int y) -> Region {
@@ -228,7 +228,7 @@ void bumper(Picture& p, int x0, int x1, int y0, int y1, bool rear) {
     draw::hline(p, a, b, y, c);
   }
 }
-void door_seam(Picture& p, const Spec&, double x, int y0, int y1) {
+void door_seam(Picture& p, const Shape&, double x, int y0, int y1) {
   for (int y = y0; y <= y1; ++y)
     if (draw::get(p, int(x), y) == LIGHT || draw::get(p, int(x), y) == DARK) draw::put(p, int(x), y, DARK);
 }
@@ -262,8 +262,8 @@ void tail_end(Picture& p, int x, int y0, int y1) {
 // Wheel picture x from its centre.
 int wheel_left(double cx) { return int(cx - TYRE_RX); }
 
-Spec coupe_spec() {
-  Spec s;
+Shape coupe_shape() {
+  Shape s;
   s.w = 120, s.h = 34;
   s.rear_cx = 26, s.front_cx = 96;
   s.belt = 14, s.sill = 28;
@@ -277,7 +277,7 @@ Spec coupe_spec() {
   s.cowl_x = 88, s.deck_x = 28;
   s.chop_limit = 11, s.roof_x = 32, s.roof_w = 56;
   s.filler_x = 10, s.filler_y = 14, s.figure_x = 58;
-  s.details = [](Picture& p, const Spec& s) {
+  s.details = [](Picture& p, const Shape& s) {
     bumper(p, 0, 4, 17, 21, true);
     bumper(p, 115, 119, 18, 22, false);
     front_end(p, 119, 14, 17, 14);
@@ -292,8 +292,8 @@ Spec coupe_spec() {
   return s;
 }
 
-Spec sedan_spec() {
-  Spec s;
+Shape sedan_shape() {
+  Shape s;
   s.w = 128, s.h = 36;
   s.rear_cx = 28, s.front_cx = 102;
   s.belt = 15, s.sill = 30;
@@ -309,7 +309,7 @@ Spec sedan_spec() {
   s.chop_limit = 12, s.roof_x = 32, s.roof_w = 64;
   s.crease_chrome = true;
   s.filler_x = 9, s.filler_y = 15, s.figure_x = 64;
-  s.details = [](Picture& p, const Spec& s) {
+  s.details = [](Picture& p, const Shape& s) {
     bumper(p, 0, 4, 19, 23, true);
     bumper(p, 123, 127, 19, 23, false);
     front_end(p, 127, 15, 18, 15);
@@ -326,8 +326,8 @@ Spec sedan_spec() {
   return s;
 }
 
-Spec roadster_spec() {
-  Spec s;
+Shape roadster_shape() {
+  Shape s;
   s.w = 112, s.h = 32;
   s.rear_cx = 22, s.front_cx = 90;
   s.belt = 13, s.sill = 26;
@@ -343,7 +343,7 @@ Spec roadster_spec() {
   s.crease_chrome = false;
   s.filler_x = 1, s.filler_y = 11, s.figure_x = 44;
   s.chop_rows = 2;  // a cut-down windscreen: the driver sits low enough already
-  s.details = [](Picture& p, const Spec& s) {
+  s.details = [](Picture& p, const Shape& s) {
     bumper(p, 0, 3, 15, 18, true);
     bumper(p, 108, 111, 15, 18, false);
     front_end(p, 111, 12, 14, 12);
@@ -364,8 +364,8 @@ Spec roadster_spec() {
   return s;
 }
 
-Spec pickup_spec() {
-  Spec s;
+Shape pickup_shape() {
+  Shape s;
   s.w = 120, s.h = 38;
   s.rear_cx = 24, s.front_cx = 96;
   s.belt = 16, s.sill = 31;
@@ -379,7 +379,7 @@ Spec pickup_spec() {
   s.chop_limit = 12, s.roof_x = 40, s.roof_w = 40;
   s.rocker_chrome = false;
   s.filler_x = 26, s.filler_y = 16, s.figure_x = 47;
-  s.details = [](Picture& p, const Spec& s) {
+  s.details = [](Picture& p, const Shape& s) {
     // The bed: its rail, the gap to the cab, the tailgate.
     draw::hline(p, 1, 39, 14, CHROME_MID);
     draw::hline(p, 1, 39, 15, LIGHT);
@@ -402,8 +402,8 @@ Spec pickup_spec() {
   return s;
 }
 
-Spec wagon_spec() {
-  Spec s;
+Shape wagon_shape() {
+  Shape s;
   s.w = 128, s.h = 37;
   s.rear_cx = 28, s.front_cx = 102;
   s.belt = 15.5, s.sill = 30;
@@ -417,7 +417,7 @@ Spec wagon_spec() {
   s.cowl_x = 94, s.deck_x = 4;
   s.chop_limit = 12, s.roof_x = 0, s.roof_w = 96;
   s.filler_x = 9, s.filler_y = 15, s.figure_x = 64;
-  s.details = [](Picture& p, const Spec& s) {
+  s.details = [](Picture& p, const Shape& s) {
     bumper(p, 0, 4, 21, 25, true);
     bumper(p, 123, 127, 20, 24, false);
     front_end(p, 127, 15, 19, 15);
@@ -443,8 +443,8 @@ Spec wagon_spec() {
   return s;
 }
 
-Spec sports_spec() {
-  Spec s;
+Shape sports_shape() {
+  Shape s;
   s.w = 112, s.h = 31;
   s.rear_cx = 24, s.front_cx = 89;
   s.belt = 12, s.sill = 25;
@@ -459,7 +459,7 @@ Spec sports_spec() {
   s.chop_limit = 9, s.roof_x = 24, s.roof_w = 48;
   s.rocker_chrome = false;
   s.filler_x = 8, s.filler_y = 10, s.figure_x = 46;
-  s.details = [](Picture& p, const Spec& s) {
+  s.details = [](Picture& p, const Shape& s) {
     bumper(p, 0, 3, 14, 16, true);
     bumper(p, 109, 111, 17, 19, false);
     tail_end(p, 0, 11, 13);
@@ -476,8 +476,8 @@ Spec sports_spec() {
   return s;
 }
 
-Spec police_spec() {
-  Spec s = sedan_spec();
+Shape police_shape() {
+  Shape s = sedan_shape();
   // The sedan with a light bar on the roof, three rows down.
   s.h = 39;
   auto down = [](std::vector<Pt> v, double d) {
@@ -491,7 +491,7 @@ Spec police_spec() {
   s.chop_limit += 3;
   s.filler_y += 3;
   s.crease_chrome = false;
-  s.details = [](Picture& p, const Spec& s) {
+  s.details = [](Picture& p, const Shape& s) {
     bumper(p, 0, 4, 22, 26, true);
     bumper(p, 123, 127, 22, 26, false);
     front_end(p, 127, 18, 21, 18);
@@ -534,30 +534,30 @@ Spec police_spec() {
   return s;
 }
 
-Spec body_spec(Body b) {
+Shape body_shape(Body b) {
   switch (b) {
     case Body::coupe:
-      return coupe_spec();
+      return coupe_shape();
     case Body::sedan:
-      return sedan_spec();
+      return sedan_shape();
     case Body::roadster:
-      return roadster_spec();
+      return roadster_shape();
     case Body::pickup:
-      return pickup_spec();
+      return pickup_shape();
     case Body::wagon:
-      return wagon_spec();
+      return wagon_shape();
     case Body::sports:
-      return sports_spec();
+      return sports_shape();
     case Body::police:
-      return police_spec();
+      return police_shape();
   }
-  return coupe_spec();
+  return coupe_shape();
 }
 
 // ---- Options ------------------------------------------------------------------
 // The roof pressed down by its chop rows: everything above the chop limit
 // moves down, the row at the limit stays.
-Spec chopped(Spec s) {
+Shape chopped(Shape s) {
   const double lim = s.chop_limit;
   auto press = [&](double y) { return y >= lim ? y : lim - (lim - y) * (lim - s.chop_rows) / lim; };
   for (Pt& q : s.top) q.y = press(q.y);
@@ -574,9 +574,9 @@ struct OptionGeometry {
   int blower_x, blower_y;
 };
 
-double hood_top(const Spec& s, double x) { return poly_y(s.top, x); }
+double hood_top(const Shape& s, double x) { return poly_y(s.top, x); }
 
-OptionGeometry option_geometry(const Spec& s) {
+OptionGeometry option_geometry(const Shape& s) {
   OptionGeometry g{};
   g.pipes_y = int(s.sill) - 3, g.pipes_h = 6;
   // The wing stands on the deck behind the greenhouse, the blower on the hood.
@@ -590,7 +590,7 @@ OptionGeometry option_geometry(const Spec& s) {
 
 // Side pipes along the rocker: headers out behind the front wheel, a chrome
 // tube with a heat shield, the tip before the rear wheel.
-void draw_pipes(Picture& p, const Spec& s) {
+void draw_pipes(Picture& p, const Shape& s) {
   const int x0 = int(s.rear_cx + ARCH_RX) + 1, x1 = int(s.front_cx - ARCH_RX) - 2;
   const int y = int(s.sill) - 1;
   for (int x = x0; x <= x1; ++x) {
@@ -611,12 +611,12 @@ void draw_pipes(Picture& p, const Spec& s) {
 struct WingBox {
   int x0, x1, top, deck;
 };
-WingBox wing_box(const Spec& s) {
+WingBox wing_box(const Shape& s) {
   const int deck = int(poly_y(s.top, 8)), x1 = std::min(s.roof_x - 4, 22);
   return {x1 - 17, x1, std::max(1, deck - 9), deck};
 }
 
-void draw_wing(Picture& p, const Spec& s, Body b) {
+void draw_wing(Picture& p, const Shape& s, Body b) {
   const int deck = int(poly_y(s.top, 8));
   if (b == Body::pickup) {
     // A roll bar in the bed with two lamps.
@@ -699,11 +699,11 @@ uint16_t option_picture(Body b, BodyOption o) {
   return uint16_t(i < 13 ? 1168 + i : 1182 + (i - 13));
 }
 
-Picture body_art(Body b) { return render(body_spec(b)); }
+Picture body_art(Body b) { return render(body_shape(b)); }
 
 Picture option_art(Body b, BodyOption o) {
   if (!option_picture(b, o)) return Picture{};
-  const Spec s = body_spec(b);
+  const Shape s = body_shape(b);
   const OptionGeometry g = option_geometry(s);
   switch (o) {
     case BodyOption::roof: {
@@ -732,7 +732,7 @@ const BodyLayout& body_layout(Body b) {
     std::array<BodyLayout, BODY_COUNT> out{};
     for (int i = 0; i < BODY_COUNT; ++i) {
       const Body body = Body(i);
-      const Spec s = body_spec(body);
+      const Shape s = body_shape(body);
       const OptionGeometry g = option_geometry(s);
       BodyLayout& l = out[size_t(i)];
       l.width = uint8_t(s.w), l.height = uint8_t(s.h);

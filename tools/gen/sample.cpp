@@ -19,6 +19,7 @@ void sample_game(GameImage& img) {
   sample_course(img);
   sample_flow(img);
   sample_save(img);
+  sample_ads(img);
   sample_models(img);
   sample_part_types(img);
   sample_car_drawing(img);
@@ -36,6 +37,7 @@ void sample_pictures(Pictures& pics) {
   sample_garage_pictures(pics);
   sample_bay_pictures(pics);
   sample_save_pictures(pics);
+  sample_ads_pictures(pics);
 }
 
 void sample_kxse(GameImage& img) {

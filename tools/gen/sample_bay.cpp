@@ -9,7 +9,7 @@
 //   20 transmission (196..202): bolts 1 and 2 on the strip, FIT -2, LEAVE -1
 //   21 engine bay (203..236): LEAVE -1, ADD -2, TUNE -3 (204..206), the run
 //      closed at 207 with room to 217, the buttons' templates 218..220
-//   28 timing (330..335): ADVANCE -10, RETARD -7, DONE -1
+//   28 timing (350..354): ADVANCE -10, RETARD -7, DONE -1
 #include <string>
 #include <vector>
 
@@ -70,7 +70,7 @@ void sample_bay_screens(GameImage&, SampleUi& ui) {
     ui.screen(21, 203, ROOT, hot, {{BOX, GREY, ui.text("ENGINE"), 0, 4, 100, 90, 170}});
   }
   // 28: the timing light over the pulley's scale.
-  ui.screen(28, 330, ROOT,
+  ui.screen(28, 350, ROOT,
             {button(ui.text("ADVANCE"), -10, 8, 60), button(ui.text("RETARD"), -7, 8, 80), button(leave, -1, 8, 150)},
             {{BOX, GREY, 0, 0, 4, 50, 90, 170}});
 }

@@ -4,7 +4,7 @@
 // lists, the counter-offer, their texts and messages, and the spray cloud.
 //
 // The screens (records):
-//   4  parts list (340..356): eight rows, TAKE -3, BACK -4, scrolling
+//   4  parts list (1..17): eight rows, TAKE -3, BACK -4, scrolling
 //   13 counter-offer (258..262): YES -20, NO -22, the offer's line
 //   14 paint job (264..271): < 1, > 2, BUY 3, CANCEL -23, a swatch in colour 12
 //   34 body shop (283..288): YES -20, NO -22, the question in record 288
@@ -52,7 +52,7 @@ void list_screen(SampleUi& ui, int s, int16_t root, const char* title, int rows,
 
 void sample_garage_screens(GameImage& img, SampleUi& ui) {
   // 4: the spare parts to choose from (tyres, the junk dealer, the bay).
-  list_screen(ui, 4, 340, "SPARE PARTS", 8, true);
+  list_screen(ui, 4, 1, "SPARE PARTS", 8, true);
   // 38: the car's papers, a row per part and four more.
   list_screen(ui, 38, 238, "THE CAR'S PAPERS", 11, false);
   // 13: the counter-offer; the offer's line is written by the game.
@@ -97,6 +97,8 @@ const std::map<int, std::string>& sample_garage_key_lists() {
     const std::string scroll = pair(0x48, -7) + pair(0x50, -10) + pair(0x49, -8) + pair(0x51, -9);
     std::map<int, std::string> m;
     m[4] = scroll + pair(0x1C, -3) + pair(0x01, -4);
+    // T takes, S sells, Escape goes back.
+    m[11] = pair(0x48, -7) + pair(0x50, -10) + pair(0x14, -1) + pair(0x1C, -1) + pair(0x1F, -2) + pair(0x01, -3);
     m[38] = scroll + pair(0x1C, -4) + pair(0x01, -4);
     m[13] = pair(0x15, -20) + pair(0x31, -22) + pair(0x01, -22);
     m[14] = pair(0x33, 1) + pair(0x34, 2) + pair(0x1C, 3) + pair(0x01, -23);  // < > Return Escape

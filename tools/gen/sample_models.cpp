@@ -32,7 +32,7 @@ constexpr PlannedBlock kPlan[] = {
     {0x8DD8, 24 + SAMPLE_MODELS * 10, "base acceptance and model options"},
 };
 constexpr uint16_t MODELS = 0x7D86, OPPONENTS = 0x7FF8, OPTIONS = 0x8DF0;
-constexpr uint16_t MODEL_NAMES = 0x0200, OPPONENT_NAMES = 0x0400, NAME_ROOM = 16;
+constexpr uint16_t OPPONENT_NAMES = 0x0400, NAME_ROOM = 16;
 constexpr uint16_t DEMO_NAME = 0x0629;
 
 // Body options a model takes: 1 a rear wing, 2 side pipes, 4 a chopped roof.
@@ -114,11 +114,29 @@ void sample_models(GameImage& img) {
   std::vector<int8_t> next(SAMPLE_MODELS, -1);
   for (size_t i = 0; i + 1 < on_sale.size(); ++i) next[size_t(on_sale[i])] = int8_t(on_sale[i + 1]);
   img.ds_u8(0x7D16, uint8_t(on_sale.front()), "first model on sale");
+  // The chain from DS:0x7D16 visits the models on sale once each and ends;
+  // a first car must be within a new player's means.
+  {
+    std::vector<bool> seen(SAMPLE_MODELS, false);
+    int steps = 0, cheap = 0;
+    for (int m = on_sale.front(); m >= 0; m = next[size_t(m)], ++steps) {
+      if (m >= SAMPLE_MODELS - 1 || seen[size_t(m)]) throw PlacementError("the chain of models on sale loops");
+      seen[size_t(m)] = true;
+      if (kModels[m].price < 750) ++cheap;
+    }
+    if (steps != SAMPLE_MODELS - 1) throw PlacementError("the chain of models on sale misses a model");
+    if (cheap < 2) throw PlacementError("fewer than two cars under 750 dollars");
+  }
 
   for (int m = 0; m < SAMPLE_MODELS; ++m) {
     const Model& model = kModels[m];
-    const uint16_t name = uint16_t(MODEL_NAMES + NAME_ROOM * m);
-    message_text(img, name, model.name, "model name");
+    // On sale: the ad's block, the name, its price and the seller's lines.
+    std::vector<std::string> lines = {model.name};
+    if (m < SAMPLE_MODELS - 1) {
+      lines.push_back("+ $" + std::to_string(model.price));
+      for (const std::string& l : sample_car_ad_lines(m)) lines.push_back(l);
+    }
+    const uint16_t name = ad_block(img, lines, std::string("ad of ") + model.name);
     // Value, class, next on sale, the stock parts' word, name, body picture.
     const uint16_t stock = sample_model_stock_word(m), picture = body_picture(sample_model_body(m));
     const Bytes e = {uint8_t(model.price), uint8_t(model.price >> 8), model.cls,     uint8_t(next[size_t(m)]),

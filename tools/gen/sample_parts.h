@@ -52,6 +52,14 @@ void sample_flow_pictures(Pictures& pics);
 // Saved games: the slot files' name templates, the slot table and texts, the
 // name prompt, the dialog field, and the pictures of the save and load screens.
 void sample_save(GameImage& img);
+// The classified ads: headings, messages, formats and the newsprint picture;
+// ad_block places a name with its further lines (a count byte before the
+// name) among the messages and returns the name's message offset.
+void sample_ads(GameImage& img);
+void sample_ads_pictures(Pictures& pics);
+uint16_t ad_block(GameImage& img, const std::vector<std::string>& lines, const std::string& what);
+const std::vector<std::string>& sample_car_ad_lines(int model);
+std::vector<std::string> sample_part_ad_lines(int type);
 void sample_save_pictures(Pictures& pics);
 // A garage command's key: its make code, the command, and what the wall says.
 struct GarageKey {

@@ -13,8 +13,8 @@ namespace kxgen {
 namespace {
 
 constexpr uint16_t PART_TYPES_AT = 0x4806, START_WEAR_AT = 0x4966, UPPER_COUNT_AT = 0x5126;
-// The part names' own area of the message texts: 16 bytes a name.
-constexpr uint16_t PART_NAMES = 0x0640, NAME_ROOM = 16;
+// A part name fits a list row: at most 15 characters.
+constexpr uint16_t NAME_ROOM = 16;
 
 // Families: a six, a small-block V8, a big-block V8; a part for every family fits 7.
 enum : uint8_t { SIX = 1, SB = 2, BB = 4, ANY = 7 };
@@ -47,7 +47,7 @@ const SamplePartType kTypes[SAMPLE_PART_TYPES] = {
     {"SB CLOSE 4-SPD", 440, 3, SB, GEARBOX},
     {"BB CLOSE 4-SPD", 520, 3, BB, GEARBOX},
     // Carburettors 22..24, the parts of slots 12-16.
-    {"1-BARREL CARB", 25, 0, ANY, CARB},
+    {"1-BARREL CARB", 15, 0, ANY, CARB},
     {"2-BARREL CARB", 70, 1, ANY, CARB},
     {"4-BARREL CARB", 160, 2, ANY, CARB},
     // Intake manifolds 25 + 3s + k, the part of slot 10: class s takes 1, 1,
@@ -68,7 +68,7 @@ const SamplePartType kTypes[SAMPLE_PART_TYPES] = {
     {"SB TRIPLE CARB", 390, 4, SB, INTAKE},
     {"BB TRIPLE CARB", 450, 4, BB, INTAKE},
     // Tyres 40..43: the class picks the wheels drawn (whitewalls on street wheels).
-    {"STREET TIRES", 50, 0, ANY, TYRES},
+    {"STREET TIRES", 15, 0, ANY, TYRES},
     {"WIDE TIRES", 90, 1, ANY, TYRES},
     {"RACING SLICKS", 160, 2, ANY, TYRES},
     {"WHITEWALLS", 70, 0, ANY, TYRES},
@@ -147,9 +147,12 @@ SampleStock sample_model_stock(int m) {
 void sample_part_types(GameImage& img) {
   for (int t = 0; t < SAMPLE_PART_TYPES; ++t) {
     const SamplePartType& p = kTypes[t];
-    const uint16_t name = uint16_t(PART_NAMES + NAME_ROOM * t);
     if (std::string(p.name).size() >= NAME_ROOM) throw PlacementError(std::string("part name too long: ") + p.name);
-    message_text(img, name, p.name, "part name");
+    // Advertised parts (20 dollars and more) carry their dealer's line.
+    std::vector<std::string> lines = {p.name};
+    if (p.price >= 20)
+      for (const std::string& l : sample_part_ad_lines(t)) lines.push_back(l);
+    const uint16_t name = ad_block(img, lines, std::string("part name ") + p.name);
     const Bytes b = {uint8_t(p.price), uint8_t(p.price >> 8), p.cls, p.fits, uint8_t(p.category), 0,
                      uint8_t(name),    uint8_t(name >> 8)};
     img.ds_bytes(uint16_t(PART_TYPES_AT + 8 * t), b, "part type " + std::to_string(t));

@@ -27,7 +27,7 @@ namespace {
 const std::vector<uint16_t>& used_message_numbers() {
   static const std::vector<uint16_t> numbers = {
       0x0010, 0x0030, 0x0040, 0x0100, 0x0110, 0x0120, 0x0130, 0x0140, 0x0150, 0x0160, 0x0170, 0x0629, 0x0CD8, 0x0CFD,
-      0x0D22, 0x0D30, 0x0D76, 0x0DC7, 0x0E27, 0x0E3F, 0x0E58, 0x0E7F, 0x0EA1, 0x0EC0, 0x0ED7, 0x0EFA, 0x0F16, 0x0F2A,
+      0x0D22, 0x0D30, 0x0D76, 0x0DC7, 0x0E27, 0x0E3F, 0x0E58, 0x0E7F, 0x0EA1, 0x0EC0, 0x0ED7, 0x0EE9, 0x0EFA, 0x0F16, 0x0F2A,
       0x0F4E, 0x0F72, 0x0F97, 0x0FB5, 0x0FD7, 0x0FF7, 0x100A, 0x1021, 0x104B, 0x106E, 0x1078, 0x1084, 0x10A1, 0x10B5,
       0x10CD, 0x10F6, 0x1113, 0x113D, 0x117D, 0x11A7, 0x11D1, 0x11F7, 0x122C, 0x131B, 0x134E, 0x1427, 0x143A, 0x1450,
       0x146C, 0x14BD, 0x14D6, 0x1513, 0x1561, 0x1590, 0x1658, 0x16F6, 0x172E, 0x1761, 0x1793, 0x17BB, 0x17FF, 0x183C,
@@ -98,10 +98,12 @@ void screens(GameImage& img) {
               {{BOX, BLUE, ui.text("CHOOSE ONE"), 0, 64, 20, 232, 168},
                {ITEM, WHITE, ui.buffer("", 30), 0, 72, 34, 224, 42}});
   }
-  // 12: number entry.
+  // 12: number entry, also the asking price of a car (its name in the
+  // dialog text at DS:0x29F8).
   ui.screen(12, 70, ROOT, {},
-            {{BOX, BLUE, ui.text("ADD DOLLARS"), 0, 80, 70, 240, 110},
-             {ITEM, WHITE, ui.buffer("", 17), 0, 112, 88, 208, 96}});
+            {{BOX, BLUE, int16_t(img.ds_pool_text("HOW MANY DOLLARS?", "number entry's title") - TEXT_POOL), 0, 80, 60, 240, 110},
+             {ITEM, WHITE, ui.buffer("", 17), 0, 112, 88, 208, 96},
+             {CENTRED, BLUE, int16_t(0x29F8 - TEXT_POOL), 0, 84, 74, 236, 82}});
   // 29: the message dialog shows the text field at DS:0x291F.
   ui.screen(29, 20, ROOT, {{BUTTON, RED, ui.text("OK"), 1, 136, 100, 184, 112}},
             {{BOX, WHITE, 0, 0, 60, 70, 260, 120}, {CENTRED, WHITE, int16_t(0x291F - TEXT_POOL), 0, 64, 76, 256, 92}});
@@ -115,6 +117,7 @@ void screens(GameImage& img) {
   sample_garage_screens(img, ui);
   sample_bay_screens(img, ui);
   sample_save_screens(img, ui);
+  sample_ads_screens(img, ui);
   ui.screen_table();
 
   // The dialogs' text fields, written by the game.
@@ -151,6 +154,7 @@ const std::map<int, std::string>& sample_ui_key_lists() {
     for (const auto& [screen, list] : sample_garage_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_bay_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_save_key_lists()) m[screen] = list;
+    for (const auto& [screen, list] : sample_ads_key_lists()) m[screen] = list;
     return m;
   }();
   return lists;

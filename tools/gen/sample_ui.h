@@ -126,6 +126,9 @@ void sample_bay_screens(GameImage& img, SampleUi& ui);
 const std::map<int, std::string>& sample_bay_key_lists();
 // The saved games' screens (5, 6, 30, 31).
 void sample_save_screens(GameImage& img, SampleUi& ui);
+// The classified ads' screens (8, 9) and their keys.
+void sample_ads_screens(GameImage& img, SampleUi& ui);
+const std::map<int, std::string>& sample_ads_key_lists();
 const std::map<int, std::string>& sample_save_key_lists();
 
 }  // namespace kxgen
