@@ -80,14 +80,6 @@ bool calendar_shows(uint16_t picture, int mark_x, int mark_y, bool report = fals
   return true;
 }
 
-// Script items from a number of seconds after now on, one a second.
-void script_later(int seconds, const std::vector<std::string>& items) {
-  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
-  std::string s;
-  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
-  input_script_set(s);
-}
-
 }  // namespace
 
 using FlowLoop = Flow;

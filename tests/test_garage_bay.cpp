@@ -173,7 +173,7 @@ TEST_F(Bay, EveryFasteningOfTheSampleLiesOnItsPartsBoss) {
   set_counts({1, 2, 2, 2, 2});
   const std::vector<std::vector<uint16_t>> parts = {
       {}, {1079, 1080, 1081, 1082, 1083}, {1084, 1085, 1086}, {1084, 1085, 1086}, {1084, 1085, 1086}};
-  constexpr uint8_t BOSS = 7;
+  constexpr uint8_t BOSS = 11;
   for (int e = 0; e < BAY_ENGINE_PICTURES; ++e) {
     const uint16_t engine = uint16_t(BAY_FIRST_ENGINE_PICTURE + e);
     for (int layer = 0; layer < BAY_LAYERS; ++layer) {
@@ -190,6 +190,23 @@ TEST_F(Bay, EveryFasteningOfTheSampleLiesOnItsPartsBoss) {
       }
     }
   }
+}
+
+TEST_F(Bay, TheSamplesBayPicturesDoWithoutThePaintColours) {
+  kxgen::Pictures pics;
+  kxgen::sample_bay_pictures(pics);
+  int seen = 0;
+  for (uint16_t n = 1069; n <= 1107; ++n) {
+    const kxgen::Picture* p = pics.get(n);
+    if (!p) continue;
+    ++seen;
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x) {
+        const uint8_t c = p->at(x, y);
+        ASSERT_TRUE(c != 6 && c != 7 && c != 12) << "picture " << n << " at " << x << "," << y;
+      }
+  }
+  EXPECT_EQ(seen, 27);
 }
 
 // ---- The hotspot run from record 204 ----

@@ -31,13 +31,6 @@ uint16_t new_car(uint16_t model) {
   return car_new(model, 100, 0);
 }
 
-void script_later(int seconds, const std::vector<std::string>& items) {
-  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
-  std::string s;
-  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
-  input_script_set(s);
-}
-
 std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
 std::string bolt(int k) {
   const BayPos p = bay_bolt_pos(BAY_FIRST_ENGINE_PICTURE, k);

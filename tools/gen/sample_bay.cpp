@@ -69,10 +69,12 @@ void sample_bay_screens(GameImage&, SampleUi& ui) {
     for (const Rec& b : buttons) hot.push_back(b);
     ui.screen(21, 203, ROOT, hot, {{BOX, GREY, ui.text("ENGINE"), 0, 4, 100, 90, 170}});
   }
-  // 28: the timing light over the pulley's scale.
+  // 28: the timing light over the pulley's scale, its box where the bay's
+  // is, so that the bay's box covers it again when the light is put away.
   ui.screen(28, 350, ROOT,
-            {button(ui.text("ADVANCE"), -10, 8, 60), button(ui.text("RETARD"), -7, 8, 80), button(leave, -1, 8, 150)},
-            {{BOX, GREY, 0, 0, 4, 50, 90, 170}});
+            {button(ui.text("ADVANCE"), -10, 8, 114), button(ui.text("RETARD"), -7, 8, 132),
+             button(ui.text("DONE"), -1, 8, 150)},
+            {{BOX, GREY, ui.text("TIMING"), 0, 4, 100, 90, 170}});
 }
 
 const std::map<int, std::string>& sample_bay_key_lists() {
@@ -124,12 +126,14 @@ using draw::hline;
 using draw::rect;
 using draw::vline;
 
-enum : uint8_t { BLACK = 0, BLUE_C = 1, CYAN = 3, RED_C = 4, BROWN = 6, LIGHT = 7, DARKG = 8, YELLOW = 14, WHITE_C = 15 };
+// Colours 6 and 7 (the car's paint) and 12 (the paint preview) change with
+// the car in the bay, so its pictures do without them.
+enum : uint8_t { BLACK = 0, BLUE_C = 1, CYAN = 3, RED_C = 4, DARKG = 8, PAINTED = 9, ALLOY = 11, YELLOW = 14, WHITE_C = 15 };
 
 // A boss: a round flange where a fastening goes (centre cx, cy).
 void boss_at(Picture& p, int cx, int cy) {
   ellipse(p, cx, cy, 5, 5, DARKG);
-  ellipse(p, cx, cy, 4, 4, LIGHT);
+  ellipse(p, cx, cy, 4, 4, ALLOY);
 }
 
 // 1069: the empty compartment from above: fenders, radiator, firewall, mounts.
@@ -141,18 +145,18 @@ Picture compartment() {
   rect(p, 198, 0, 18, 160, BLUE_C);
   vline(p, 18, 0, 159, BLACK);
   vline(p, 197, 0, 159, BLACK);
-  rect(p, 24, 2, 168, 12, LIGHT);  // the radiator's core
+  rect(p, 24, 2, 168, 12, ALLOY);  // the radiator's core
   for (int x = 26; x < 190; x += 3) vline(p, x, 3, 12, DARKG);
   rect(p, 18, 148, 180, 12, BLACK);  // the firewall
-  hline(p, 18, 197, 147, LIGHT);
+  hline(p, 18, 197, 147, ALLOY);
   ellipse(p, 40, 60, 10, 10, BLACK);  // the battery and the washer bottle
   rect(p, 28, 96, 22, 30, BLACK);
   rect(p, 30, 98, 18, 26, CYAN);
   rect(p, 166, 96, 22, 30, BLACK);
-  rect(p, 168, 98, 18, 26, BROWN);
+  rect(p, 168, 98, 18, 26, YELLOW);
   for (int y : {40, 120}) {  // engine mounts
-    rect(p, 52, y, 8, 10, LIGHT);
-    rect(p, 156, y, 8, 10, LIGHT);
+    rect(p, 52, y, 8, 10, ALLOY);
+    rect(p, 156, y, 8, 10, ALLOY);
   }
   return p;
 }
@@ -163,15 +167,15 @@ Picture engine(int cls) {
   Picture p = picture(96, 112, 1);
   rect(p, 10, 8, 76, 96, RED_C);                     // block
   rect(p, 2, 100, 14, 10, RED_C);                    // the mount's foot
-  rect(p, 14, 12, 14, 88, cls == 1 ? LIGHT : BROWN);  // valve covers
-  rect(p, 68, 12, 14, 88, cls == 1 ? LIGHT : BROWN);
+  rect(p, 14, 12, 14, 88, cls == 1 ? ALLOY : PAINTED);  // valve covers
+  rect(p, 68, 12, 14, 88, cls == 1 ? ALLOY : PAINTED);
   if (cls == 1)
     for (int y = 16; y < 96; y += 6) {  // finned covers
       hline(p, 15, 26, y, DARKG);
       hline(p, 69, 80, y, DARKG);
     }
   ellipse(p, 48, 6, 10, 5, DARKG);  // the pulley
-  ellipse(p, 48, 6, 4, 2, LIGHT);
+  ellipse(p, 48, 6, 4, 2, ALLOY);
   if (cls >= 1)  // headers along the sides
     for (int y = 20; y < 96; y += 16) {
       rect(p, 0, y, 10, 4, DARKG);
@@ -182,7 +186,7 @@ Picture engine(int cls) {
     vline(p, 46, 0, 29, DARKG);
   }
   ellipse(p, 8, 104, 5, 5, DARKG);  // the mount's boss
-  ellipse(p, 8, 104, 4, 4, LIGHT);
+  ellipse(p, 8, 104, 4, 4, ALLOY);
   return p;
 }
 
@@ -193,11 +197,11 @@ constexpr int PAD_Y[3] = {40, 16, 64};
 Picture manifold(int pads) {
   Picture p = picture(64, 80, 1);
   const int top = pads >= 2 ? 4 : 26, bottom = pads >= 3 ? 76 : 54;
-  rect(p, 14, top, 36, bottom - top, LIGHT);
-  rect(p, 2, 2, 14, 10, LIGHT);  // the bosses' ears
-  rect(p, 52, 68, 12, 10, LIGHT);
-  rect(p, 6, 8, 10, top - 4, LIGHT);  // the runners out to the ears
-  rect(p, 48, bottom - 4, 10, 72 - bottom, LIGHT);
+  rect(p, 14, top, 36, bottom - top, ALLOY);
+  rect(p, 2, 2, 14, 10, ALLOY);  // the bosses' ears
+  rect(p, 52, 68, 12, 10, ALLOY);
+  rect(p, 6, 8, 10, top - 4, ALLOY);  // the runners out to the ears
+  rect(p, 48, bottom - 4, 10, 72 - bottom, ALLOY);
   boss_at(p, 6, 6);
   boss_at(p, 58, 74);
   for (int i = 0; i < pads; ++i) {
@@ -210,11 +214,11 @@ Picture manifold(int pads) {
 // 1084-1086: a carburettor, 32 x 20, with its flange's two bosses.
 Picture carburettor(int barrels) {
   Picture p = picture(32, 20, 1);
-  rect(p, 0, 6, 32, 8, LIGHT);  // flange
+  rect(p, 0, 6, 32, 8, ALLOY);  // flange
   boss_at(p, 3, 10);
   boss_at(p, 28, 10);
   ellipse(p, 16, 10, 9, 9, barrels == 4 ? DARKG : BLUE_C);  // air cleaner
-  ellipse(p, 16, 10, 7, 7, barrels == 4 ? LIGHT : CYAN);
+  ellipse(p, 16, 10, 7, 7, barrels == 4 ? ALLOY : CYAN);
   if (barrels == 1) ellipse(p, 16, 10, 2, 2, BLACK);
   if (barrels == 2) {
     ellipse(p, 13, 10, 2, 2, BLACK);
@@ -234,8 +238,8 @@ Picture fastening(int state) {
     ellipse(p, 4, 6, 2, 2, BLACK);
     return p;
   }
-  const uint8_t head = state == 3 ? YELLOW : state == 2 ? WHITE_C : LIGHT;
-  if (state == 1) rect(p, 3, 0, 2, 12, LIGHT);  // the thread still shows
+  const uint8_t head = state == 3 ? YELLOW : state == 2 ? WHITE_C : ALLOY;
+  if (state == 1) rect(p, 3, 0, 2, 12, ALLOY);  // the thread still shows
   ellipse(p, 4, 6, 3, 3, BLACK);
   ellipse(p, 4, 6, 2, 2, head);
   hline(p, 3, 5, 6, BLACK);
@@ -244,7 +248,7 @@ Picture fastening(int state) {
 
 Picture falling_bolt() {
   Picture p = picture(8, 12, 1);
-  rect(p, 3, 4, 2, 8, LIGHT);
+  rect(p, 3, 4, 2, 8, ALLOY);
   rect(p, 1, 0, 6, 4, WHITE_C);
   return p;
 }
@@ -267,9 +271,9 @@ Picture underside() {
   rect(p, 20, 0, 12, 175, DARKG);  // frame rails
   rect(p, 168, 0, 12, 175, DARKG);
   rect(p, 60, 0, 80, 40, RED_C);  // the engine's oil pan
-  ellipse(p, 100, 52, 36, 16, LIGHT);  // the bell housing
+  ellipse(p, 100, 52, 36, 16, ALLOY);  // the bell housing
   rect(p, 164, 70, 36, 40, DARKG);  // the cross-member with the bolts
-  hline(p, 164, 199, 70, LIGHT);
+  hline(p, 164, 199, 70, ALLOY);
   rect(p, 92, 150, 16, 25, DARKG);  // the driveshaft's tunnel
   return p;
 }
@@ -277,8 +281,8 @@ Picture underside() {
 // 1104-1107: a transmission from below by class, 56 x 96.
 Picture transmission(int cls) {
   Picture p = picture(56, 96, 1);
-  ellipse(p, 28, 12, 27, 11, LIGHT);
-  rect(p, 14, 12, 28, 70, cls == 0 ? BROWN : LIGHT);
+  ellipse(p, 28, 12, 27, 11, ALLOY);
+  rect(p, 14, 12, 28, 70, cls == 0 ? PAINTED : ALLOY);
   for (int g = 0; g <= cls + 1; ++g) hline(p, 16, 39, 24 + 12 * g, DARKG);  // the gears' ribs
   rect(p, 24, 82, 8, 14, DARKG);
   if (cls == 0) rect(p, 16, 60, 24, 14, DARKG);  // the automatic's pan
@@ -291,7 +295,7 @@ Picture timing_scale() {
   Picture p = picture(216, 160);
   rect(p, 0, 0, 216, 160, BLACK);
   ellipse(p, 70, 80, 66, 66, DARKG);
-  ellipse(p, 70, 80, 58, 58, LIGHT);
+  ellipse(p, 70, 80, 58, 58, ALLOY);
   ellipse(p, 70, 80, 12, 12, DARKG);
   for (int b = -8; b <= 4; ++b) {
     const int y = 75 + 2 * b - BAY_Y + 5;
@@ -306,7 +310,7 @@ Picture timing_scale() {
 Picture pointer() {
   Picture p = picture(16, 22, 1);
   for (int f = 0; f < 2; ++f) {
-    const uint8_t c = f == 0 ? YELLOW : BROWN;
+    const uint8_t c = f == 0 ? YELLOW : RED_C;
     draw::polygon(p, {{16, 11.0 * f + 5.5}, {0, 11.0 * f}, {0, 11.0 * f + 11}}, c);
     hline(p, 0, 9, 11 * f + 5, BLACK);  // the light's beam line
   }
