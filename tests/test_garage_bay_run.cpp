@@ -3,10 +3,12 @@
 // ignition takes it, the transmission out and in, the drive-in's look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ds/ds_flow.h"
+#include "ds/ds_machine.h"
 #include "ds/ds_garage.h"
 #include "ds/ds_ui.h"
 #include "garage/garage_bay.h"
@@ -167,6 +169,52 @@ TEST_F(EngineBay, TheTransmissionComesOutAndGoesBack) {
   change_transmission();
   EXPECT_EQ(messages_seen(), std::vector<int16_t>{MSG_NO_ROOM});
   EXPECT_EQ(c.transmission().get(), t);
+}
+
+TEST_F(EngineBay, AGearboxThatDoesNotFitGoesInAndOutAgain) {
+  const uint16_t car = new_car(TWO_CARB_MODEL);
+  const CarRec c{car};
+  uint16_t misfit = 0;
+  for (uint16_t type = 0; type < PART_TYPES && !misfit; ++type)
+    if (part_type_category(type) == CAT_TRANSMISSION && (part_type_fits(type) & ds_models[TWO_CARB_MODEL].stock_parts().get() & 0xF) == 0)
+      misfit = type;
+  ASSERT_NE(misfit, 0) << "the sample has a gearbox for other models";
+  script_later(1, {"02", "02", "03", "03", LEAVE});
+  change_transmission();
+  ASSERT_EQ(c.transmission().get(), 0);
+  const uint16_t part = spare_add(misfit, 100);
+  const std::vector<uint16_t> spares = spare_types();
+  ds_time_spent.set(0);
+  script_later(1, {"21", TAKE, OK, LEAVE});  // it is listed first
+  watch_messages({MSG_DOES_NOT_FIT});
+  change_transmission();
+  EXPECT_EQ(messages_seen(), std::vector<int16_t>{MSG_DOES_NOT_FIT});
+  EXPECT_EQ(c.transmission().get(), 0);
+  EXPECT_EQ(ds_spare_parts.get(), part);
+  EXPECT_EQ(spare_types(), spares);
+  EXPECT_EQ(ds_time_spent.get(), 2184);
+}
+
+uint16_t deepest_low_mark = 0;
+void note_arena() {
+  input_script_step();
+  deepest_low_mark = std::max(deepest_low_mark, ds_arena_low_depth.get());
+}
+
+TEST_F(EngineBay, EveryRedrawOfAVisitReusesItsOneBitmap) {
+  const uint16_t car = new_car(TWO_CARB_MODEL);
+  const uint16_t base = ds_arena_low_depth.get();
+  std::vector<std::string> keys = {bolt(6), bolt(6), bolt(7), bolt(7)};  // a carburettor out
+  for (int i = 0; i < 4; ++i) keys.push_back(fitting(i % 2 == 1));      // the plug off and on twice
+  keys.push_back(LEAVE);
+  script_later(1, keys);
+  deepest_low_mark = base;
+  host_set_script_step(note_arena);
+  engine_bay(car);
+  EXPECT_EQ(CarRec{car}.fitting().get(), 1);
+  EXPECT_EQ(layer_parts(car)[3], 0) << "the carburettor came out";
+  EXPECT_LE(deepest_low_mark, base + 1) << "one bitmap for the visit";
+  EXPECT_EQ(ds_arena_low_depth.get(), base);
 }
 
 TEST_F(EngineBay, AnotherCarsBayIsOnlyDrawn) {
