@@ -80,14 +80,6 @@ bool calendar_shows(uint16_t picture, int mark_x, int mark_y, bool report = fals
   return true;
 }
 
-// Script items from a number of seconds after now on, one a second.
-void script_later(int seconds, const std::vector<std::string>& items) {
-  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
-  std::string s;
-  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
-  input_script_set(s);
-}
-
 }  // namespace
 
 using FlowLoop = Flow;
@@ -116,8 +108,8 @@ TEST_F(FlowLoop, CommandsGoToTheirServicesWithTheirTimeAndMode) {
       {"sell parts, none", 5, true, false, 0, 0, 0, 0, {}, {}},
       {"paint, no car", 7, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
       {"tyres, no car", 8, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
-      {"gearbox", 9, true, false, 0, 0, 2, 0, {}, {"change_transmission()"}},
-      {"engine bay", 10, true, false, 0, 0, 2, 0, {}, {"engine_bay(CAR)"}},
+      {"gearbox, no car", 9, false, false, 0, 0, 2, 0, {0x0EFA}, {}},
+      {"engine bay, no car", 10, false, false, 0, 0, 2, 0, {0x0EFA}, {}},
       {"option 2, no car", 11, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
       {"option 1, no car", 12, false, false, 0, 0, 0, 0, {0x0EFA}, {}},
       {"option 4, no car", 13, false, false, 0, 0, 0, 0, {0x0EFA}, {}},

@@ -57,15 +57,6 @@ uint16_t bay(uint16_t model, int32_t money) {
   return model == 0xFFFF ? 0 : car_new(model, 100, 0);
 }
 
-// Script items from a number of seconds after now on, one a second (the
-// garage drops the keys typed while the car arrives).
-void script_later(int seconds, const std::vector<std::string>& items) {
-  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
-  std::string s;
-  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
-  input_script_set(s);
-}
-
 std::string ds_string(uint16_t off) { return mem_string(ds_ptr(off), 64); }
 
 std::vector<uint8_t> dgroup() {

@@ -4,6 +4,7 @@
 #include "ds/ds_input.h"
 #include "ds/ds_ui.h"
 #include "pc/input.h"
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "ui/ui_msg.h"
 #include "video/gfx.h"
@@ -35,6 +36,13 @@ void watch_step() {
 }
 
 }  // namespace
+
+void script_later(int seconds, const std::vector<std::string>& items) {
+  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
+  std::string s;
+  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
+  input_script_set(s);
+}
 
 void Flow::SetUp() {
   Ui::SetUp();

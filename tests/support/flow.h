@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/ui.h"
@@ -12,6 +13,11 @@ class Flow : public Ui {
  protected:
   void SetUp() override;
 };
+
+// KX_KEYS items from a number of seconds after now on, one a second (the
+// garage drops the keys typed while a car arrives). Setting a script ends a
+// watch of the messages: call watch_messages after it.
+void script_later(int seconds, const std::vector<std::string>& items);
 
 // From now on, records each of these messages whose first line shows in a
 // speech balloon while the game waits (scripted input keeps running).
