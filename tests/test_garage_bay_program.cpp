@@ -142,7 +142,18 @@ TEST_F(BayProgram, AnEngineStrippedAndRebuiltTheTimingLightAndTheGearbox) {
     return i < r.shots.size();
   };
   EXPECT_TRUE(find([&](const Shot& x) { return bay_open(x) && heads(x) == FASTENINGS; })) << "a new car's bay";
+  const size_t full = i;
   EXPECT_TRUE(find([&](const Shot& x) { return bay_open(x) && heads(x) == 0; })) << "stripped";
+  // On the way a bolt taken off falls: its picture (a white head, 6 x 4) below its place.
+  auto falling = [&](const Shot& x) {
+    for (int k = 1; k <= FASTENINGS; ++k) {
+      const auto [fx, fy] = fastening_at(k);
+      for (int y = fy + 4; y + 4 <= BAY_Y + BAY_H; ++y)
+        if (count(x, fx - 3, y, 6, 4, rgb(15)) == 24) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(std::any_of(r.shots.begin() + long(full), r.shots.begin() + long(i), falling)) << "a falling bolt";
   // The dealer lists the four parts: four of the eight rows filled.
   auto rows = [&](const Shot& x) {
     const uint32_t box = at(x, 56, 38 + 10 * 7 + 4);
