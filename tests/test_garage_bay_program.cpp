@@ -143,6 +143,21 @@ TEST_F(BayProgram, AnEngineStrippedAndRebuiltTheTimingLightAndTheGearbox) {
   };
   EXPECT_TRUE(find([&](const Shot& x) { return bay_open(x) && heads(x) == FASTENINGS; })) << "a new car's bay";
   const size_t full = i;
+  // The timing light, then the bay again as it was: nothing of the light is
+  // left behind where the pointer stood (the pointer's own arrow may differ).
+  EXPECT_TRUE(find([&](const Shot& x) { return !bay_open(x); })) << "the timing light";
+  EXPECT_TRUE(find([&](const Shot& x) { return bay_open(x); })) << "back in the bay";
+  if (i < r.shots.size()) {
+    int changed = 0, x0 = 999, y0 = 999, x1 = 0, y1 = 0;
+    for (int y = BAY_Y; y < BAY_Y + BAY_H; ++y)
+      for (int x = BAY_X; x < BAY_X + BAY_W; ++x)
+        if (at(r.shots[i], x, y) != at(r.shots[full], x, y)) {
+          ++changed;
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    EXPECT_LE(changed, 64) << "pixels changed in the bay by the timing light, in " << x0 << "," << y0 << " - " << x1
+                           << "," << y1;
+  }
   EXPECT_TRUE(find([&](const Shot& x) { return bay_open(x) && heads(x) == 0; })) << "stripped";
   // On the way a bolt taken off falls: its picture (a white head, 6 x 4) below its place.
   auto falling = [&](const Shot& x) {

@@ -10,6 +10,7 @@
 #include "ds/ds_flow.h"
 #include "ds/ds_machine.h"
 #include "ds/ds_garage.h"
+#include "ds/ds_input.h"
 #include "ds/ds_ui.h"
 #include "garage/garage_bay.h"
 #include "garage/garage_data.h"
@@ -85,6 +86,7 @@ TEST_F(EngineBay, AnEngineIsStrippedInOrderAndBuiltUpUntilTheIgnitionTakesIt) {
   ASSERT_NE(fitted[3], 0);
   ASSERT_EQ(fitted[4], 0);
   const uint16_t depth = ds_ui_depth.get();
+  const int8_t pointer = ds_pointer_shown.get();
 
   // Strip: the carburettors, the manifold, the plug, then the engine; a tune
   // on the way is refused.
@@ -131,6 +133,7 @@ TEST_F(EngineBay, AnEngineIsStrippedInOrderAndBuiltUpUntilTheIgnitionTakesIt) {
   for (int layer = 0; layer < 4; ++layer) EXPECT_NE(layer_parts(car)[size_t(layer)], 0) << layer;
   expect_run_sorted();
   EXPECT_EQ(ds_ui_depth.get(), depth);
+  EXPECT_EQ(ds_pointer_shown.get(), pointer) << "the pointer shown as before";
 }
 
 TEST_F(EngineBay, TuningMovesTheTuneWithinItsRange) {

@@ -49,6 +49,16 @@ BayState bay;
 
 CarRec bay_car() { return CarRec{bay.car}; }
 
+// The pointer lives in the page drawn on and keeps what it covers: it is
+// taken off while the bay draws under it, and put back (over the new
+// picture) afterwards.
+struct PointerOff {
+  PointerOff() { screen_hide(); }
+  ~PointerOff() { screen_show(); }
+  PointerOff(const PointerOff&) = delete;
+  PointerOff& operator=(const PointerOff&) = delete;
+};
+
 // A picture (or `rows` of it from row sy) drawn through its mask at (x, y).
 void draw_masked(farptr dst, uint16_t picture, int16_t x, int16_t y, int16_t sy = 0, int16_t rows = -1) {
   if (picture == 0) return;
@@ -87,8 +97,11 @@ void new_tune() { bay_car().tune().set(int8_t(rnd(TUNE_RANGE) + TUNE_LOW)); }
 template <typename Redraw>
 void bolt_fall(uint16_t picture, int16_t x, int16_t y, int16_t bottom, int16_t x0, int16_t y0, int16_t x1, Redraw redraw) {
   for (int16_t yy = y; yy < bottom - 12; yy = int16_t(yy + 12)) {
-    redraw();
-    draw_masked(page(), picture, x, yy);
+    {
+      const PointerOff off;
+      redraw();
+      draw_masked(page(), picture, x, yy);
+    }
     screen_mirror(x0, y0, x1, bottom);
     wait_vretraces(1);
   }
@@ -201,7 +214,10 @@ void add_part() {
       c.bay_fastenings().set(uint32_t(k - 1), 1);
       bay.dir[k - 1] = BOLT_TIGHTENING;
       fx_chirp_hi();
-      bay_bolt_draw(k);
+      {
+        const PointerOff off;
+        bay_bolt_draw(k);
+      }
       screen_mirror(BAY_X, BAY_Y, BAY_X + BAY_W - 1, BAY_Y + BAY_H - 1);
     }
     new_tune();
@@ -262,12 +278,15 @@ void bay_connector_draw() {
 }
 
 void bay_draw_parts() {
-  if (!fp_null(bay.bitmap)) bitmap_blit_at(page(), bay.bitmap, BAY_X, BAY_Y, 3);
-  for (int k = 1; k <= BAY_FASTENINGS; ++k) {
-    const int layer = bay_bolt_layer(k);
-    if (layer >= 0 && layer < bay.layers) bay_bolt_draw(k);
+  {
+    const PointerOff off;
+    if (!fp_null(bay.bitmap)) bitmap_blit_at(page(), bay.bitmap, BAY_X, BAY_Y, 3);
+    for (int k = 1; k <= BAY_FASTENINGS; ++k) {
+      const int layer = bay_bolt_layer(k);
+      if (layer >= 0 && layer < bay.layers) bay_bolt_draw(k);
+    }
+    bay_connector_draw();
   }
-  bay_connector_draw();
   screen_mirror(BAY_X, BAY_Y, BAY_X + BAY_W - 1, BAY_Y + BAY_H - 1);
 }
 
@@ -294,8 +313,11 @@ void bay_part_in_anim(uint16_t picture, int layer, bool out_again) {
   if (picture == 0 || fp_null(bay.bitmap)) return;
   const BayPos p = bay_layer_pos(engine_picture(), layer);
   auto frame = [&](int16_t y) {
-    bay_draw_parts();
-    draw_masked(page(), picture, int16_t(BAY_X + p.x), int16_t(BAY_Y + y));
+    {
+      const PointerOff off;
+      bay_draw_parts();
+      draw_masked(page(), picture, int16_t(BAY_X + p.x), int16_t(BAY_Y + y));
+    }
     screen_mirror(BAY_X, BAY_Y, BAY_X + BAY_W - 1, BAY_Y + BAY_H - 1);
     wait_vretraces(2);
   };
@@ -365,6 +387,7 @@ uint16_t trans_picture(uint16_t part) {
 }
 
 void trans_draw(uint16_t picture, int16_t dy) {
+  const PointerOff off;
   show_picture_at(UNDERSIDE_PICTURE, TRANS_X, TRANS_Y, -1);
   if (picture) draw_masked(page(), picture, TRANS_X + TRANS_PART_X, int16_t(TRANS_Y + TRANS_PART_Y + dy));
 }
@@ -372,10 +395,13 @@ void trans_draw(uint16_t picture, int16_t dy) {
 void trans_show() {
   const CarRec c{ds_current_car.get()};
   const uint16_t part = c.transmission().get();
-  trans_draw(trans_picture(part), 0);
-  if (part) {
-    trans_bolt_draw(0);
-    trans_bolt_draw(1);
+  {
+    const PointerOff off;
+    trans_draw(trans_picture(part), 0);
+    if (part) {
+      trans_bolt_draw(0);
+      trans_bolt_draw(1);
+    }
   }
   screen_mirror(TRANS_X, TRANS_Y, TRANS_X + TRANS_W - 1, TRANS_Y + TRANS_H - 1);
 }
@@ -494,9 +520,12 @@ void ignition_tune(uint16_t car) {
     c.tune().set(b);
     ignition_tune_gate();
     ignition_tune_tone(b);
-    show_picture_at(TIMING_PICTURE, BAY_X, BAY_Y, -1);
-    draw_masked(page(), POINTER_PICTURE, TUNE_POINTER_X, int16_t(TUNE_POINTER_Y + 2 * b), pointer_frame(),
-                TUNE_POINTER_ROWS);
+    {
+      const PointerOff off;
+      show_picture_at(TIMING_PICTURE, BAY_X, BAY_Y, -1);
+      draw_masked(page(), POINTER_PICTURE, TUNE_POINTER_X, int16_t(TUNE_POINTER_Y + 2 * b), pointer_frame(),
+                  TUNE_POINTER_ROWS);
+    }
     screen_mirror(BAY_X, BAY_Y, BAY_X + BAY_W - 1, BAY_Y + BAY_H - 1);
     int16_t a = 0;
     for (int16_t frame = pointer_frame(); a == 0;) {
