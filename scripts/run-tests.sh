@@ -3,17 +3,20 @@
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets for a short while (KX_FUZZ_SECONDS each, 20 by default). Each build's
 # tests run one by one under CTest, then all in one process in a shuffled
-# order with two fixed seeds, so that no test depends on another's leftovers.
+# order (the normal build with two fixed seeds, the sanitized one with a third),
+# so that no test depends on another's leftovers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=$(nproc)
 
-# All tests in one process, shuffled with a fixed seed.
+# All tests in one process, shuffled with each of the fixed seeds given.
 shuffled() {
-  for seed in 1 2; do
+  local dir=$1
+  shift
+  for seed in "$@"; do
     echo "kx_tests in one process, shuffled with seed $seed"
-    (cd "$1" && SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    (cd "$dir" && SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
        tests/kx_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
   done
@@ -21,12 +24,13 @@ shuffled() {
 
 ./scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j "$jobs")
-shuffled build
+shuffled build 1 2
 
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs")
-shuffled build-asan
+# One shuffled pass here, in a third order: the sanitized build is slow.
+shuffled build-asan 3
 # The fuzz targets, built with clang and libFuzzer, each for a short bounded time.
 CC=clang CXX=clang++ ./scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_FUZZ=ON
 corpus=build-fuzz/corpus

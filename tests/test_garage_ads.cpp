@@ -24,6 +24,7 @@
 #include "gen/art.h"
 #include "gen/kxgen.h"
 #include "support/flow.h"
+#include "support/garage_run.h"
 #include "support/run.h"
 #include "support/shots.h"
 #include "support/video.h"
@@ -599,23 +600,15 @@ TEST_F(Ads, TheDemosPressesAnswerTheShopsScreens) {
 
 namespace {
 
-struct AdsRun : ImageDump {
-  RunResult result;
-  std::vector<Shot> shots;
-};
+ProgramRun run_ads(const std::vector<std::string>& env, const std::string& keys) {
+  return run_sample_program(env, keys);
+}
 
-AdsRun run_ads(const std::vector<std::string>& env, const std::string& keys) {
-  TempDir game, snaps;
-  EXPECT_TRUE(kxgen::write_sample_folder(game.path(), {}));
-  AdsRun r;
-  const std::string dump = game.file("image.bin");
-  std::vector<std::string> e = {"KX_VIRTUAL_CLOCK=1", "KX_SNAPSHOT_DIR=" + snaps.path(), "KX_SNAPSHOT_MS=1",
-                                "KX_IMAGE_DUMP=" + dump, "KX_KEYS=" + keys};
-  e.insert(e.end(), env.begin(), env.end());
-  r.result = run_program(KX_PROGRAM, {"--game-dir", game.path()}, e);
-  r.shots = load_shots(snaps.path());
-  r.image = kxgen::read_file(dump);
-  return r;
+// A text of DGROUP in the image a run left.
+std::string image_text(const ProgramRun& r, uint16_t off) {
+  std::string t;
+  for (uint32_t i = DGROUP_IN_IMAGE + off; i < r.image.size() && r.image[i] != 0; ++i) t += char(r.image[i]);
+  return t;
 }
 
 // The ads page: the paper's white column with black print in it, and the
@@ -667,7 +660,7 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
   std::string keys = KEYS_TO_THE_GARAGE;
   keys = keys.substr(0, keys.rfind(',')) + ",11:c276.50,13:c288.50,15:c288.68,17:c100.20,19:c108.122,21:1C,"
                                           "23:c160.122,34:quit";
-  const AdsRun r = run_ads({}, keys);
+  const ProgramRun r = run_ads({}, keys);
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
   ASSERT_GT(r.image.size(), DGROUP_IN_IMAGE + 0x10000);
 
@@ -726,7 +719,7 @@ TEST_F(AdsProgram, ANewPlayerBuysAFirstCarFromThePaper) {
 TEST_F(AdsProgram, TheJunkDealerBuysASpareEngineAndABuyerACar) {
   // S, Return (the first part), S (sell), Escape (leave the list); Y, S
   // (sell the car), 5, Return; the list is empty then.
-  const AdsRun r = run_ads({"KX_DEBUG_GARAGE=0,750,4"}, "6:1F,8:1C,10:1F,12:01,16:15,18:1F,20:06,21:1C,30:quit");
+  const ProgramRun r = run_ads({"KX_DEBUG_GARAGE=0,750,4"}, "6:1F,8:1C,10:1F,12:01,16:15,18:1F,20:06,21:1C,30:quit");
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
   ASSERT_GT(r.image.size(), DGROUP_IN_IMAGE + 0x10000);
   // The hot small block (700 dollars, wear 200): 617 + 72, cut to 685.
@@ -756,7 +749,7 @@ TEST_F(Ads, APartFromThePaperGoesToTheJunkDealer) {
   // the list is empty then.
   const std::string keys = "6:31,8:c276.68,10:" + click(160, entry_row(k)) +
                            ",12:c160.122,14:c288.170,16:1F,18:1C,20:1F,23:quit";
-  const AdsRun r = run_ads({"KX_DEBUG_GARAGE=5,3000"}, keys);
+  const ProgramRun r = run_ads({"KX_DEBUG_GARAGE=5,3000"}, keys);
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
   ASSERT_GT(r.image.size(), DGROUP_IN_IMAGE + 0x10000);
 
@@ -770,7 +763,7 @@ TEST_F(Ads, APartFromThePaperGoesToTheJunkDealer) {
                                 [&](const Shot& s) { return ads_page(s) && cash(3000 - item.price).in(s); }},
                                {"the dealer's offer", [&](const Shot& s) { return balloon(paid).in(s); }},
                            });
-  EXPECT_EQ(r.text(ds_junk_part_name.off), name) << "the dealer bought the part bought";
+  EXPECT_EQ(image_text(r, ds_junk_part_name.off), name) << "the dealer bought the part bought";
   EXPECT_EQ(r.word(ds_spare_parts.off), 0) << "the part sold";
   EXPECT_EQ(r.dword(ds_money.off), 3000 - int32_t(item.price) + int32_t(offer.amount));
   EXPECT_EQ(r.dword(ds_time_spent.off), PART_BUY_TIME + 546 + JUNK_SALE_TIME) << "the part, the paper, the sale";
@@ -781,7 +774,7 @@ TEST_F(AdsProgram, YourCarsTakesACarAndTheBuyerHaggles) {
   constexpr int A = 5, B = 7;
   // Y, the second row, T: B into the bay, A out. Y, S (the row taken last is
   // A's now), 60000, Return: refused. S, 5, Return: sold. Escape.
-  const AdsRun r = run_ads({"KX_DEBUG_GARAGE=" + std::to_string(A) + "+" + std::to_string(B) + ",3000"},
+  const ProgramRun r = run_ads({"KX_DEBUG_GARAGE=" + std::to_string(A) + "+" + std::to_string(B) + ",3000"},
                            "6:15,7:c136.52,8:14,9:m300.8,17:15,19:1F,20:07,20.2:0B,20.4:0B,20.6:0B,20.8:0B,21:1C,25:1F,26:06,"
                            "27:1C,31:01,33:quit");
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;

@@ -17,6 +17,7 @@
 #include "gen/kxgen.h"
 #include "gen/sample_parts.h"
 #include "support/fixture.h"
+#include "support/garage_run.h"
 #include "support/run.h"
 #include "support/shots.h"
 #include "support/video.h"
@@ -24,24 +25,8 @@
 
 namespace {
 
-struct GarageRun : ImageDump {
-  RunResult result;
-  std::vector<Shot> shots;
-  std::vector<int16_t> sound;
-};
-
-GarageRun run_garage(const std::string& start, const std::string& keys) {
-  TempDir game, snaps;
-  EXPECT_TRUE(kxgen::write_sample_folder(game.path(), {}));
-  GarageRun r;
-  const std::string wav = game.file("garage.wav"), dump = game.file("image.bin");
-  r.result = run_program(KX_PROGRAM, {"--game-dir", game.path()},
-                         {"KX_VIRTUAL_CLOCK=1", "KX_DEBUG_GARAGE=" + start, "KX_SNAPSHOT_DIR=" + snaps.path(),
-                          "KX_SNAPSHOT_MS=30", "KX_AUDIO_DUMP=" + wav, "KX_IMAGE_DUMP=" + dump, "KX_KEYS=" + keys});
-  r.shots = load_shots(snaps.path());
-  r.sound = wav_samples(wav);
-  r.image = kxgen::read_file(dump);
-  return r;
+ProgramRun run_garage(const std::string& start, const std::string& keys) {
+  return run_sample_program({"KX_DEBUG_GARAGE=" + start}, keys);
 }
 
 }  // namespace
@@ -52,10 +37,10 @@ TEST_F(GarageProgram, PaintStickerRoofPapersAndMusic) {
   constexpr uint16_t MODEL = 5;  // takes the chopped roof
   // P, > twice, Return; K, sticker 1; O, Y; T (no spare tyres); I, Escape;
   // the radio twice; the end.
-  const GarageRun r = run_garage(std::to_string(MODEL), "6:19,7:34,8:34,9:1C,12:25,13:02,18:18,19:15,23:14,27:17,"
+  const ProgramRun r = run_garage(std::to_string(MODEL), "6:19,7:34,8:34,9:1C,12:25,13:02,18:18,19:15,23:14,27:17,"
                                                        "28:01,30:c204.46,32:c204.46,34:quit");
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
-  ASSERT_GT(r.image.size(), DGROUP_IN_IMAGE + 0x10000);
+  ASSERT_TRUE(r.has_image());
   const uint16_t car = r.word(ds_current_car.off);
   ASSERT_NE(car, 0);
   EXPECT_EQ(r.dword(ds_money.off), 655) << "750 - 20 paint - 5 sticker - 70 roof";
@@ -91,7 +76,7 @@ TEST_F(GarageProgram, PaintStickerRoofPapersAndMusic) {
 }
 
 TEST_F(GarageProgram, ATyreChangeFromTheSpareParts) {
-  const GarageRun r = run_garage("5,750,41", "6:14,8:1C,20:quit");
+  const ProgramRun r = run_garage("5,750,41", "6:14,8:1C,20:quit");
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
   const uint16_t car = r.word(ds_current_car.off);
   const uint16_t tyres = r.word(uint16_t(car + 18));
@@ -103,7 +88,7 @@ TEST_F(GarageProgram, ATyreChangeFromTheSpareParts) {
 
 TEST_F(GarageProgram, ABrokePlayersGameEnds) {
   // The message, then the game-over menu: QUIT.
-  const GarageRun r = run_garage("-,399", "8:c160.122,12:quit");
+  const ProgramRun r = run_garage("-,399", "8:c160.122,12:quit");
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
   bool menu = false;  // its title in the scheme's light blue
   for (const Shot& s : r.shots) menu = menu || count(s, 104, 60, 112, 8, rgb(11)) > 20;

@@ -49,8 +49,6 @@ void vez_drive_in() { log_call("vez_drive_in()"); }
 void gas_station() { log_call("gas_station()"); }
 
 
-void change_transmission() { log_call("change_transmission()"); }
-void engine_bay(uint16_t car) { log_call("engine_bay", car); }
 
 void hall_of_fame_screen(uint16_t winner) { log_call("hall_of_fame_screen", winner); }
 int16_t game_over_menu() {
@@ -61,8 +59,6 @@ int16_t game_over_menu() {
 void pending_register() {
   pending.game_over_menu = game_over_menu;
   pending.hall_of_fame_screen = hall_of_fame_screen;
-  pending.change_transmission = change_transmission;
-  pending.engine_bay = engine_bay;
   pending.car_setup = car_setup;
   pending.drive_to = drive_to;
   pending.vez_drive_in = vez_drive_in;

@@ -30,8 +30,6 @@ void vez_drive_in();
 void gas_station();
 
 // The garage's commands that work on cars and parts: nothing yet.
-void change_transmission();
-void engine_bay(uint16_t car);
 
 // The end of a game: no hall of fame yet, then the game-over menu (screen 41).
 void hall_of_fame_screen(uint16_t winner);

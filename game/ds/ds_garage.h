@@ -194,6 +194,24 @@ inline constexpr DsArray<uint16_t, 7> ds_info_x{0x50CE};
 inline constexpr DsBytes<9> ds_fmt_top_speed{0x5108};
 inline constexpr DsBytes<13> ds_fmt_fuel{0x5111};
 inline constexpr DsArray<uint16_t, 4> ds_info_alt_texts{0x511E};
+// The engine bay. Pairings: byte 5e + c is nonzero when a slot-10 part of
+// class c suits an engine of class e; byte 3s + c when a slot 12-16 part of
+// class c suits a slot-10 part of class s.
+inline constexpr DsArray<uint8_t, 16> ds_bay_engine_pairing{0x4978};
+inline constexpr DsArray<uint8_t, 16> ds_bay_slot10_pairing{0x4988};
+// The parts' pictures in the bay, by the part's class from a layer's base.
+inline constexpr DsArray<uint16_t, 25> ds_bay_pictures{0x4998};
+// A fastening's pictures by its byte (0 the bare hole .. 3 tight).
+inline constexpr DsArray<uint16_t, 4> ds_bay_bolt_pictures{0x49CA};
+// The transmissions' pictures by class.
+inline constexpr DsArray<uint16_t, 5> ds_bay_trans_pictures{0x49D2};
+// How many fastenings belong to each layer (engine, slot 10, slots 12-16),
+// and the category a part added over n layers has.
+inline constexpr DsArray<int16_t, 5> ds_bay_bolt_counts{0x5130};
+inline constexpr DsArray<int16_t, 6> ds_bay_layer_category{0x513C};
+// While the bay is open: the fitting's picture (0 when absent) and the outermost layer.
+inline constexpr DsVar<uint16_t> ds_bay_fitting_picture{0x82AC};
+inline constexpr DsVar<int16_t> ds_bay_outer_layer{0x82AE};
 // Your cars: the car that stood in the bay before, and the car taken.
 inline constexpr DsVar<uint16_t> ds_your_cars_before{0x4F46};
 inline constexpr DsVar<uint16_t> ds_your_cars_chosen{0x4F48};

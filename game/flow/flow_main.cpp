@@ -16,6 +16,7 @@
 #include "flow/flow_clock.h"
 #include "flow/flow_save.h"
 #include "flow/flow_state.h"
+#include "garage/garage_bay.h"
 #include "garage/garage_data.h"
 #include "machine/memory.h"
 #include "pc/input.h"
@@ -248,11 +249,11 @@ GarageNext garage_command(int16_t command) {
       change_tires();
       return mode(0);
     case CMD_TRANSMISSION:
-      pending.change_transmission();
+      change_transmission();
       return mode(2);
     case CMD_ENGINE_BAY:
       arena_reset_stacks();
-      pending.engine_bay(car);
+      engine_bay(car);
       return mode(2);
     case CMD_OPTION2:
       customize(2);

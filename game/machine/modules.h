@@ -40,8 +40,6 @@ struct PendingModules {
   int (*car_debug_main)();   // the start into the garage with a car (KX_DEBUG_CAR)
   int16_t (*game_over_menu)();
   void (*hall_of_fame_screen)(uint16_t winner);
-  void (*change_transmission)();
-  void (*engine_bay)(uint16_t car);
   void (*car_setup)(uint16_t car, uint16_t phys);
   void (*drive_to)();
   void (*vez_drive_in)();

@@ -84,6 +84,7 @@ struct Host {
   std::string snap_dir;
   uint64_t snap_interval_ns = 0, snap_last_ns = 0;
   int snap_count = 0;
+  bool snap_held = false;  // a presented frame not saved for the interval
   bool snap_failed = false;
 
   // Frame statistics.
@@ -258,7 +259,11 @@ void snapshot(uint64_t now) {
     h.snap_interval_ns = uint64_t(v > 0 && v <= INT_MAX ? v : SNAPSHOT_DEFAULT_MS) * MS;
   }
   if (h.snap_dir.empty()) return;
-  if (h.snap_count > 0 && now - h.snap_last_ns < h.snap_interval_ns) return;
+  if (h.snap_count > 0 && now - h.snap_last_ns < h.snap_interval_ns) {
+    h.snap_held = true;  // taken when the interval is over, if no newer frame comes first
+    return;
+  }
+  h.snap_held = false;
   char path[4096];
   std::snprintf(path, sizeof path, "%s/snap%04d.bmp", h.snap_dir.c_str(), h.snap_count);
   SDL_Surface* s = SDL_CreateSurfaceFrom(h.frame_w, h.frame_h, SDL_PIXELFORMAT_XRGB8888, h.frame, h.frame_w * 4);
@@ -299,6 +304,9 @@ void present_if_due() {
     h.display_rate_checked = true;
   }
   uint64_t now = host_now_ns();
+  // A frame held back by the snapshot interval is saved once the interval is
+  // over, so that the last picture of a still screen is never missed.
+  if (h.snap_held && now - h.snap_last_ns >= h.snap_interval_ns) snapshot(now);
   bool due = h.frame_interval_ns == 0 ? !(h.vsync_active && h.presented && now - h.last_present_ns <= VSYNC_MIN_GAP_NS)
                                       : now >= h.next_present_ns;
   if (!due) return;
@@ -462,6 +470,7 @@ bool host_init(const char* game_dir, int scale, bool fullscreen) {
 
   h.snap_checked = h.stats_checked = false;
   h.snap_count = 0;
+  h.snap_held = false;
   host_restart_clock();
   return true;
 }

@@ -37,6 +37,13 @@ void watch_step() {
 
 }  // namespace
 
+void script_later(int seconds, const std::vector<std::string>& items) {
+  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
+  std::string s;
+  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
+  input_script_set(s);
+}
+
 void Flow::SetUp() {
   Ui::SetUp();
   lib_read_dir(2);
@@ -56,11 +63,4 @@ const std::vector<int16_t>& flow_messages() {
   static const std::vector<int16_t> n = {0x0E27, 0x0E3F, 0x0E7F, 0x0EFA, 0x0F16, 0x172E,
                                          0x17BB, 0x17FF, 0x18F6, 0x199F, 0x19B1};
   return n;
-}
-
-void script_later(int seconds, const std::vector<std::string>& items) {
-  int at = int((host_now_ns() - host_started_ns()) / 1'000'000'000) + seconds;
-  std::string s;
-  for (const std::string& i : items) s += (s.empty() ? "" : ",") + std::to_string(at++) + ":" + i;
-  input_script_set(s);
 }

@@ -14,12 +14,15 @@ class Flow : public Ui {
   void SetUp() override;
 };
 
+// KX_KEYS items from a number of seconds after now on, one a second (the
+// garage drops the keys typed while a car arrives). Setting a script ends a
+// watch of the messages: call watch_messages after it.
+void script_later(int seconds, const std::vector<std::string>& items);
+
 // From now on, records each of these messages whose first line shows in a
 // speech balloon while the game waits (scripted input keeps running).
 void watch_messages(const std::vector<int16_t>& numbers);
 // The messages seen since watch_messages, in order.
 const std::vector<int16_t>& messages_seen();
-// Script items from a number of seconds after now on, one a second.
-void script_later(int seconds, const std::vector<std::string>& items);
 // The flow's messages of the sample.
 const std::vector<int16_t>& flow_messages();

@@ -1,7 +1,6 @@
 // Running the real programs from the tests, and scratch folders.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,18 +37,3 @@ inline const std::string KEYS_TO_THE_GARAGE = "1:1C,3:1C,5:1C,8:1E,8.3:2E,8.6:12
 inline constexpr int GARAGE_READY_S = 12;
 // The item "SECONDS:ACTION" at a whole number of seconds.
 inline std::string key_at(int seconds, const std::string& action) { return std::to_string(seconds) + ":" + action; }
-
-// The whole machine image a run wrote at its end (KX_IMAGE_DUMP), with
-// DGROUP's bytes read at their DS offsets.
-inline constexpr uint32_t DGROUP_IN_IMAGE = 0x4E960;
-struct ImageDump {
-  std::vector<uint8_t> image;
-  uint8_t byte(uint16_t off) const { return image[DGROUP_IN_IMAGE + off]; }
-  uint16_t word(uint16_t off) const { return uint16_t(byte(off) | byte(uint16_t(off + 1)) << 8); }
-  int32_t dword(uint16_t off) const { return int32_t(word(off) | uint32_t(word(uint16_t(off + 2))) << 16); }
-  std::string text(uint16_t off) const {
-    std::string t;
-    for (uint32_t i = DGROUP_IN_IMAGE + off; i < image.size() && image[i] != 0; ++i) t += char(image[i]);
-    return t;
-  }
-};

@@ -24,6 +24,7 @@ void sample_game(GameImage& img) {
   sample_part_types(img);
   sample_car_drawing(img);
   sample_garage(img);
+  sample_bay(img);
   // Last: the table of the blocks the areas above registered.
   sample_rad_ered_table(img);
 }
@@ -34,6 +35,7 @@ void sample_pictures(Pictures& pics) {
   sample_art_pictures(pics);
   sample_flow_pictures(pics);
   sample_garage_pictures(pics);
+  sample_bay_pictures(pics);
   sample_save_pictures(pics);
   sample_ads_pictures(pics);
 }

@@ -4,7 +4,7 @@
 // lists, the counter-offer, their texts and messages, and the spray cloud.
 //
 // The screens (records):
-//   4  parts list (220..236): eight rows, TAKE -3, BACK -4, scrolling
+//   4  parts list (1..17): eight rows, TAKE -3, BACK -4, scrolling
 //   13 counter-offer (258..262): YES -20, NO -22, the offer's line
 //   14 paint job (264..271): < 1, > 2, BUY 3, CANCEL -23, a swatch in colour 12
 //   34 body shop (283..288): YES -20, NO -22, the question in record 288
@@ -52,7 +52,7 @@ void list_screen(SampleUi& ui, int s, int16_t root, const char* title, int rows,
 
 void sample_garage_screens(GameImage& img, SampleUi& ui) {
   // 4: the spare parts to choose from (tyres, the junk dealer, the bay).
-  list_screen(ui, 4, 220, "SPARE PARTS", 8, true);
+  list_screen(ui, 4, 1, "SPARE PARTS", 8, true);
   // 38: the car's papers, a row per part and four more.
   list_screen(ui, 38, 238, "THE CAR'S PAPERS", 11, false);
   // 13: the counter-offer; the offer's line is written by the game.

@@ -77,6 +77,9 @@ inline constexpr int SAMPLE_BADGES = 5;
 // The garage screen's data: car places, dialogs' texts, messages; the spray cloud.
 void sample_garage(GameImage& img);
 void sample_garage_pictures(Pictures& pics);
+// The engine bay: pairings, fastenings, layers, pictures' numbers, messages; its pictures.
+void sample_bay(GameImage& img);
+void sample_bay_pictures(Pictures& pics);
 
 // RAD_ERED's tables: car models, opponents and the models' options in their
 // blocks, the other blocks' tables still zero.

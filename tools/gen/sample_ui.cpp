@@ -115,6 +115,7 @@ void screens(GameImage& img) {
              {TEXT, RED, ui.text("!"), 0, 36, 12, 44, 20}});
   sample_flow_screens(img, ui);
   sample_garage_screens(img, ui);
+  sample_bay_screens(img, ui);
   sample_save_screens(img, ui);
   sample_ads_screens(img, ui);
   ui.screen_table();
@@ -151,6 +152,7 @@ const std::map<int, std::string>& sample_ui_key_lists() {
     m[32] = pairs({{0x1C, command(-21)}, {0x01, command(-21)}, {0x32, command(-21)}});
     for (const auto& [screen, list] : sample_flow_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_garage_key_lists()) m[screen] = list;
+    for (const auto& [screen, list] : sample_bay_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_save_key_lists()) m[screen] = list;
     for (const auto& [screen, list] : sample_ads_key_lists()) m[screen] = list;
     return m;
@@ -215,10 +217,20 @@ void sample_ui(GameImage& img) {
   cmd(12, 11, 0, 4, 0);   // wait 4 ticks
   cmd(13, 5, 0, 0, 0);    // one down (it ends at 0)
   cmd(14, 11, 0, 4, 13);  // wait 4 ticks, then again
+  // Animation 8, the timing light: picture 1088's two pointer frames, lit
+  // and dark, chosen in turn (the engine bay draws the frame at the mark).
+  cmd(20, 0, 0, -1, 0);
+  cmd(21, 8, 0, 1088, 0);
+  cmd(22, 10, 0, 16, 11);
+  cmd(23, 9, 1, 0, 0);     // lit
+  cmd(24, 11, 0, 9, 0);    // wait 9 ticks
+  cmd(25, 9, 1, 0, 11);    // dark
+  cmd(26, 11, 0, 9, 23);   // wait 9 ticks, then lit again
   words(img, COMMANDS, cmds, "screen animation commands");
   std::vector<int16_t> starts(ANIMATIONS, 0);
   starts[1] = 1;
   starts[2] = 10;
+  starts[8] = 20;
   words(img, STARTS, starts, "screen animation starts");
 }
 

@@ -121,6 +121,9 @@ const std::map<int, std::string>& sample_flow_key_lists();
 // The garage's screens (4, 13, 14, 34, 35, 38).
 void sample_garage_screens(GameImage& img, SampleUi& ui);
 const std::map<int, std::string>& sample_garage_key_lists();
+// The engine bay's screens (20, 21, 28).
+void sample_bay_screens(GameImage& img, SampleUi& ui);
+const std::map<int, std::string>& sample_bay_key_lists();
 // The saved games' screens (5, 6, 30, 31).
 void sample_save_screens(GameImage& img, SampleUi& ui);
 // The classified ads' screens (8, 9) and their keys.
