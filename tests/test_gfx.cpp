@@ -486,5 +486,5 @@ TEST_F(Video, GoldenTestScreen) {
     SDL_SaveBMP(s, (std::string(dir) + "/golden_test_screen.bmp").c_str());
     SDL_DestroySurface(s);
   }
-  EXPECT_EQ(fnv1a(frame.data(), frame.size()), 0xc04f832276357a37ull) << std::hex << fnv1a(frame.data(), frame.size());
+  EXPECT_EQ(fnv1a(frame.data(), frame.size()), 0xba6f815120bd7afbull) << std::hex << fnv1a(frame.data(), frame.size());
 }

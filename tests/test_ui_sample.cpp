@@ -47,7 +47,7 @@ TEST_F(Video, TheToolkitsSampleScreenDrivenByKeysAndClicks) {
   const Strip name = centred(104, 168, 112, 15, 0, "ACE");
   const int money_x = (text_width("SAMPLE") + 7) & ~7;
   const Strip money = strip(0, 191, 86, 8, 15, {{0, "SAMPLE"}, {money_x, "1025"}});
-  const Strip menu_title = centred(96, 24, 128, 7, 0, "UI SAMPLE");
+  const Strip menu_title = centred(96, 24, 128, 11, 0, "UI SAMPLE");
   struct Step {
     const char* what;
     std::function<bool(const Shot&)> seen;

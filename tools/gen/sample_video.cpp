@@ -165,7 +165,7 @@ const std::array<std::array<uint8_t, 5>, SAMPLE_SCHEMES>& sample_schemes() {
   static const std::array<std::array<uint8_t, 5>, SAMPLE_SCHEMES> s = {{
       {15, 0, 0, 15, 0},
       {15, 1, 1, 14, 1},
-      {0, 7, 7, 8, 2},
+      {0, 11, 11, 3, 2},  // the toolkit's boxes: no colour the game changes per car
       {14, 4, 4, 15, 3},
       {15, 8, 8, 7, 1},
       {11, 1, 1, 11, 2},
