@@ -41,6 +41,12 @@ TEST_F(FlowStrings, CopyAppendAndCompare) {
   mem_fill(ds_ptr(B), 'x', 8);
   fl_strncpy(B, A, 4);
   EXPECT_EQ(bytes(B, 5), "ABCDx") << "a source of n bytes or more leaves no terminator";
+  mem_fill(ds_ptr(B), 'x', 8);
+  fl_strlcpy(B, A, 4);
+  EXPECT_EQ(bytes(B, 5), std::string("ABC\0x", 5)) << "a bounded copy keeps its room and ends the text";
+  mem_fill(ds_ptr(B), 'x', 8);
+  fl_strlcpy(B, A, 0);
+  EXPECT_EQ(bytes(B, 1), "x") << "no room, no write";
 
   struct Case {
     const char *a, *b;

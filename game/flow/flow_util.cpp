@@ -40,6 +40,13 @@ void fl_strcpy(uint16_t to, uint16_t from) {
   if (n < SCAN_LIMIT) ds_wb(at(to, n), 0);
 }
 
+void fl_strlcpy(uint16_t to, uint16_t from, uint16_t room) {
+  if (room == 0) return;
+  uint16_t i = 0;
+  for (uint8_t c; i + 1 < room && (c = ds_rb(at(from, i))) != 0; ++i) ds_wb(at(to, i), c);
+  ds_wb(at(to, i), 0);
+}
+
 void fl_strncpy(uint16_t to, uint16_t from, uint16_t n) {
   bool ended = false;
   for (uint32_t i = 0; i < n; ++i) {

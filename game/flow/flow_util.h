@@ -12,6 +12,9 @@ void fl_strcpy(uint16_t to, uint16_t from);
 // Copies at most n bytes, filling the rest of the n with 0; a source of n
 // bytes or more leaves the copy without a terminator.
 void fl_strncpy(uint16_t to, uint16_t from, uint16_t n);
+// Copies at most room - 1 bytes of the text and always a terminator (room
+// of at least 1), so that a copy never passes its field.
+void fl_strlcpy(uint16_t to, uint16_t from, uint16_t room);
 // Appends the second text at the first one's terminator.
 void fl_strcat(uint16_t to, uint16_t from);
 // Compares bytes as unsigned: -1, 0 or 1.

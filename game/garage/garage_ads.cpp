@@ -12,6 +12,7 @@
 #include "ds/ds_video.h"
 #include "flow/flow_clock.h"
 #include "flow/flow_state.h"
+#include "flow/flow_util.h"
 #include "garage/garage_data.h"
 #include "garage/garage_draw.h"
 #include "garage/garage_main.h"
@@ -47,16 +48,6 @@ std::vector<uint16_t> entry_records() {
 }
 
 // Copies a text of DGROUP into a room, bounded and terminated.
-void copy_bounded(uint16_t to, uint16_t room, uint16_t from) {
-  uint16_t i = 0;
-  for (; i + 1 < room; ++i) {
-    const uint8_t ch = ds_rb(uint16_t(from + i));
-    if (ch == 0) break;
-    ds_wb(uint16_t(to + i), ch);
-  }
-  ds_wb(uint16_t(to + i), 0);
-}
-
 // Draws entry k's lines from row y: a line beginning with "+" goes on
 // after the line before it.
 void draw_entry(int16_t k, int16_t y) {
@@ -319,7 +310,7 @@ void classifieds(int16_t kind) {
       continue;
     }
     const AdItem item = ads_item(a);
-    copy_bounded(ds_dialog_text.off, ds_dialog_text.size, text_at(uint16_t(ds_list_model.get(a))));
+    fl_strlcpy(ds_dialog_text.off, text_at(uint16_t(ds_list_model.get(a))), ds_dialog_text.size);
     {
       const FmtArg arg = fmt_num(int32_t(item.price));
       const std::string price = ui_format_text("%u", std::span<const FmtArg>(&arg, 1), ds_ad_price_text.size - 1);

@@ -248,11 +248,9 @@ bool bay_part_fits(uint16_t car, uint16_t part) {
 // ---- Drawing -------------------------------------------------------------------------------
 
 void bay_draw_car() {
-  const CarRec c = bay_car();
   for (int layer = 0; layer < BAY_LAYERS; ++layer)
     ds_car_part_types.set(uint32_t(layer),
                           layer < bay.layers ? bay_part_picture(layer, part_class_in(bay.car, layer)) : 0);
-  (void)c;
   if (fp_null(bay.bitmap)) return;
   pic_blit_at(bay.bitmap, BAY_PICTURE, 0, 0);
   for (int layer = 0; layer < bay.layers; ++layer) {

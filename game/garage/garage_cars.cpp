@@ -9,6 +9,7 @@
 #include "ds/ds_ui.h"
 #include "flow/flow_clock.h"
 #include "flow/flow_state.h"
+#include "flow/flow_util.h"
 #include "garage/garage_data.h"
 #include "garage/garage_draw.h"
 #include "garage/garage_main.h"
@@ -143,10 +144,7 @@ int16_t your_cars() {
     const uint16_t name = uint16_t(MSG_BASE + ds_models[CarRec{car}.model().get()].name().get());
     uint8_t kept[ds_dialog_text.size];
     mem_read(ds_dialog_text.ptr(), kept, sizeof kept);
-    uint16_t i = 0;
-    for (; i + 1 < ds_dialog_text.size && ds_rb(uint16_t(name + i)) != 0; ++i)
-      ds_wb(uint16_t(ds_dialog_text.off + i), ds_rb(uint16_t(name + i)));
-    ds_wb(uint16_t(ds_dialog_text.off + i), 0);
+    fl_strlcpy(ds_dialog_text.off, name, ds_dialog_text.size);
     HaggleTalk talk;
     talk.ask = [](uint16_t& price) {
       for (;;) {

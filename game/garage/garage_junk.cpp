@@ -9,6 +9,7 @@
 #include "ds/ds_ui.h"
 #include "flow/flow_clock.h"
 #include "flow/flow_state.h"
+#include "flow/flow_util.h"
 #include "garage/garage_data.h"
 #include "garage/garage_shop.h"
 #include "ui/ui_format.h"
@@ -75,10 +76,7 @@ void sell_spare_parts() {
     const int16_t draw = category == CAT_UPPER || category == CAT_SLOT10 ? rnd(20) : 0;
     const JunkOffer offer = junk_offer(category, part_value(part), p.wear().get(), draw);
     const uint16_t name = uint16_t(MSG_BASE + part_type_name(type));
-    uint16_t i = 0;
-    for (; i + 1 < ds_junk_part_name.size && ds_rb(uint16_t(name + i)) != 0; ++i)
-      ds_wb(uint16_t(ds_junk_part_name.off + i), ds_rb(uint16_t(name + i)));
-    ds_wb(uint16_t(ds_junk_part_name.off + i), 0);
+    fl_strlcpy(ds_junk_part_name.off, name, ds_junk_part_name.size);
     if (offer.offered) text_patch_line(uint16_t(MSG_BASE + MSG_JUNK_OFFER), ds_fmt_junk_offer.off, offer.amount);
     msg_draw(int16_t(offer.offered ? MSG_JUNK_OFFER : MSG_JUNK_NOTHING));
     const int16_t answer = ui_dialog(JUNK_SCREEN);

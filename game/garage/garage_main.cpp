@@ -92,14 +92,8 @@ void panel_restore(uint16_t car) {
 }
 
 void name_copy(uint16_t model) {
-  const uint16_t from = uint16_t(MSG_BASE + ModelRec{ds_models[model].off}.name().get());
-  uint16_t i = 0;
-  for (; i + 1 < ds_car_name_text.size; ++i) {
-    const uint8_t ch = ds_rb(uint16_t(from + i));
-    if (ch == 0) break;
-    ds_wb(uint16_t(ds_car_name_text.off + i), ch);
-  }
-  ds_wb(uint16_t(ds_car_name_text.off + i), 0);
+  fl_strlcpy(ds_car_name_text.off, uint16_t(MSG_BASE + ModelRec{ds_models[model].off}.name().get()),
+             ds_car_name_text.size);
 }
 
 }  // namespace

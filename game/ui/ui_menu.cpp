@@ -7,6 +7,7 @@
 #include "pc/input.h"
 #include "pc/kbd.h"
 #include "machine/memory.h"
+#include "ui/ui_hot.h"
 #include "ui/ui_list.h"
 #include "video/blit.h"
 #include "video/drv_ega.h"
@@ -35,13 +36,6 @@ class Walk {
 };
 
 bool drawable_type(int16_t type) { return type >= 1 && type <= UI_TYPE_LAST; }
-
-void cache_clear() {
-  ds_hotspot_left.set(-1);
-  ds_hotspot_right.set(-1);
-  ds_hotspot_top.set(-1);
-  ds_hotspot_bottom.set(-1);
-}
 
 void box_reset() {
   ds_ui_drawn_box.set(0, 1000);
@@ -158,7 +152,7 @@ void ui_push(uint16_t screen) {
   ds_ui_open.set(screen);
   ds_ui_stack.set(depth, screen);
   ds_ui_depth.set(uint16_t(depth + 1));
-  cache_clear();
+  hot_cache_clear();
 
   const uint16_t root = ui_record(ds_ui_screens.get(screen));
   ds_ui_root_text.set(UiRec{root}.text().get());
@@ -198,7 +192,7 @@ void ui_pop(int16_t reshow) {
     ui_push(ds_ui_stack.get(depth - 2));
     return;
   }
-  cache_clear();
+  hot_cache_clear();
   ds_ui_open.set(0);
   ds_hotspot_id.set(0xFFFF);
   ds_ui_depth.set(uint16_t(depth - 1));
@@ -211,7 +205,7 @@ void ui_state_reset() {
   ds_first_hotspot.set(0);
   ds_hotspot_record.set(0);
   ds_hotspot_id.set(0);
-  cache_clear();
+  hot_cache_clear();
 }
 
 void ui_bounds(uint16_t screen, int16_t* x, int16_t* y, int16_t* w, int16_t* h) {

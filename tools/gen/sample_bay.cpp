@@ -25,7 +25,7 @@ namespace {
 constexpr uint8_t MESSAGE_STYLE = 1;
 constexpr int16_t PLACE = 11, RUN_END = 9;
 // The bay's picture stands at (96, 9); the fastenings' pictures at (x + 92, y - 3).
-constexpr int BAY_X = 96, BAY_Y = 9;
+constexpr int BAY_Y = 9;
 constexpr int TRANS_BOLT_X = 184, TRANS_BOLT_Y = 84;
 
 // Pairings: an intake class over an engine class (stock engines refuse the
@@ -335,7 +335,6 @@ void sample_bay_pictures(Pictures& pics) {
   pics.set(1095, plug(true));
   pics.set(1103, fastening(3));
   for (int c = 0; c < 4; ++c) pics.set(uint16_t(1104 + c), transmission(c));
-  (void)BAY_X;
 }
 
 }  // namespace kxgen
