@@ -55,7 +55,6 @@ int entry_row(int16_t k) {
   return y + p.rows[size_t(k - 1)] / 2;
 }
 
-std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
 
 // A click at the middle of the record with identifier id among a screen's
 // records (its root's next 32).

@@ -39,7 +39,7 @@ std::pair<int, int> fastening_at(int k) {
   const BayPos p = bay_bolt_pos(BAY_FIRST_ENGINE_PICTURE, k);
   return {p.x + BAY_X, p.y + 3};
 }
-std::string click_at(std::pair<int, int> p) { return "c" + std::to_string(p.first) + "." + std::to_string(p.second); }
+std::string click_at(std::pair<int, int> p) { return click(p.first, p.second); }
 std::string fastening(int k) { return click_at(fastening_at(k)); }
 // A click on the ignition's plug, shown pulled off or on.
 std::string plug(bool off) {

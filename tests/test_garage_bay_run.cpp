@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "support/flow.h"
+#include "support/run.h"
 #include "ui/ui_hot.h"
 #include "ui/ui_menu.h"
 
@@ -34,7 +35,6 @@ uint16_t new_car(uint16_t model) {
   return car_new(model, 100, 0);
 }
 
-std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
 std::string bolt(int k) {
   const BayPos p = bay_bolt_pos(BAY_FIRST_ENGINE_PICTURE, k);
   return click(p.x + 96, p.y + 3);

@@ -35,5 +35,7 @@ class TempDir {
 // GARAGE_READY_S seconds on.
 inline const std::string KEYS_TO_THE_GARAGE = "1:1C,3:1C,5:1C,8:1E,8.3:2E,8.6:12,9:1C,11:1C";
 inline constexpr int GARAGE_READY_S = 12;
+// The KX_KEYS action of a click at (x, y).
+inline std::string click(int x, int y) { return "c" + std::to_string(x) + "." + std::to_string(y); }
 // The item "SECONDS:ACTION" at a whole number of seconds.
 inline std::string key_at(int seconds, const std::string& action) { return std::to_string(seconds) + ":" + action; }

@@ -1,4 +1,5 @@
 // Broken executables for every failure path of the loader.
+#include "gen/bytes_le.h"
 #include "gen/kxgen.h"
 
 namespace kxgen {
@@ -21,10 +22,6 @@ const std::vector<FaultCase> exe_faults = {
 };
 
 namespace {
-void put16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
 
 GameImage sample() {
   GameImage img;

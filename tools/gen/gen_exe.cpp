@@ -2,20 +2,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gen/bytes_le.h"
 #include "gen/kxgen.h"
 
 namespace kxgen {
 
 namespace {
 
-void put16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-void append16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
 
 constexpr uint8_t kFill = 0xB0, kCopy = 0xB2, kLast = 0x01;
 constexpr size_t kMaxCount = 0xFFFF;
@@ -58,7 +51,7 @@ Bytes exepack_compress(const Bytes& image) {
     Bytes c;
     if (run >= kMinRun) {
       c.push_back(image[t - 1]);
-      append16(c, uint16_t(run));
+      add16(c, uint16_t(run));
       c.push_back(kFill);
       t -= run;
     } else {
@@ -72,7 +65,7 @@ Bytes exepack_compress(const Bytes& image) {
       }
       if (start == t) start = t - 1;
       c.assign(image.begin() + long(start), image.begin() + long(t));
-      append16(c, uint16_t(t - start));
+      add16(c, uint16_t(t - start));
       c.push_back(kCopy);
       t = start;
     }
@@ -103,8 +96,8 @@ Bytes exepack_reloc_table(const std::vector<Reloc>& relocs) {
     for (const Reloc& r : relocs)
       if ((r.lin >> 16) == g) offs.push_back(uint16_t(r.lin));
     std::sort(offs.begin(), offs.end());
-    append16(t, uint16_t(offs.size()));
-    for (uint16_t o : offs) append16(t, o);
+    add16(t, uint16_t(offs.size()));
+    for (uint16_t o : offs) add16(t, o);
   }
   return t;
 }

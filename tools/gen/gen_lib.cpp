@@ -4,19 +4,12 @@
 #include <algorithm>
 #include <array>
 
+#include "gen/bytes_le.h"
 #include "gen/kxgen.h"
 
 namespace kxgen {
 
 namespace {
-void put16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-void put32(Bytes& b, size_t at, uint32_t v) {
-  put16(b, at, uint16_t(v));
-  put16(b, at + 2, uint16_t(v >> 16));
-}
 constexpr int kSlots = 277, kLib1 = 9;
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gen/art.h"
+#include "gen/bytes_le.h"
 #include "gen/sample_parts.h"
 
 namespace kxgen {
@@ -24,10 +25,6 @@ constexpr uint16_t JAIL_BARS = 0x533E, JAIL_SPANS = 0x539A;
 constexpr int SCENES = 7, BAND_ROWS = 70, JAIL_RECORD = 14;
 constexpr uint32_t ARENA_BYTES = 65000, BITMAP_HEADER = 48;
 
-void put16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
 
 void check(bool ok, const std::string& what) {
   if (!ok) throw std::logic_error("car drawing data: " + what);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gen/bytes_le.h"
 #include "gen/sample_parts.h"
 
 namespace kxgen {
@@ -16,18 +17,6 @@ constexpr int HEADER_SIZE = 36, OPPONENTS = 22, OPPONENT_SIZE = 18;
 // The sample's opponent names follow this message offset, 16 bytes apart.
 constexpr uint16_t OPPONENT_NAMES = 0x0400, NAME_ROOM = 16;
 
-void put16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-void add16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void add32(Bytes& b, uint32_t v) {
-  add16(b, uint16_t(v));
-  add16(b, uint16_t(v >> 16));
-}
 
 // Hands out record offsets: in the pools' order, or from their ends down.
 class Records {
