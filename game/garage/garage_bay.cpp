@@ -80,12 +80,6 @@ void fitting_picture_from(int8_t fitting) {
   ds_bay_fitting_picture.set(fitting < 0 ? FITTING_OFF_PICTURE : fitting > 0 ? FITTING_ON_PICTURE : 0);
 }
 
-int16_t wait_answer() {
-  int16_t a = 0;
-  while (a == 0) a = ui_wait(WAIT_TICKS);
-  return a;
-}
-
 void play(BoltSound s) {
   if (s == BOLT_CHIRP) fx_chirp_hi();
   if (s == BOLT_THUD) fx_thud();
@@ -348,7 +342,7 @@ void engine_bay(uint16_t car) {
   ui_push(BAY_SCREEN);
   bay_draw_bolts();
   for (;;) {
-    const int16_t a = wait_answer();
+    const int16_t a = ui_wait_answer(WAIT_TICKS);
     if (a >= 1 && a <= BAY_FASTENINGS) {
       bolt_click(a);
     } else if (a == BAY_FITTING_ID) {
@@ -484,7 +478,7 @@ void change_transmission() {
   trans_show();
   ui_push(TRANS_SCREEN);
   for (;;) {
-    const int16_t a = wait_answer();
+    const int16_t a = ui_wait_answer(WAIT_TICKS);
     if (a == 1 || a == 2) trans_click(a - 1);
     else if (a == ANSWER_ADD) trans_add();
     else if (a == ANSWER_LEAVE) break;

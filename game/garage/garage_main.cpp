@@ -42,12 +42,6 @@ constexpr int INFO_EXTRA_LINES = 4;
 // Length of the DGROUP string at off (it ends at the segment's end at the latest).
 uint16_t text_length(uint16_t off) { return uint16_t(mem_strlen(DGROUP_SEG, off, 0x10000u - off)); }
 
-int16_t wait_answer(uint16_t ticks) {
-  int16_t a = 0;
-  while (a == 0) a = ui_wait(ticks);
-  return a;
-}
-
 // The class of the car's tyres: none counts as 0, a class above the table's
 // last as the last (the entry after it is the calendar's).
 uint16_t tyre_class(uint16_t car) {
@@ -309,7 +303,7 @@ void paint_job() {
   };
   for (;;) {
     ega_set_palreg(12, ds_paint_pairs.get(uint32_t(2 * paint)));
-    const int16_t a = wait_answer(3000);
+    const int16_t a = ui_wait_answer(3000);
     if (a == ANSWER_PREVIOUS) {
       paint = paint == 0 ? PAINTS - 1 : int16_t(paint - 1);
     } else if (a == ANSWER_NEXT) {
@@ -379,7 +373,7 @@ void customize(int16_t option) {
   const bool fitted = c.appearance().get() & rule->bit;
   ds_ui_records[uint32_t(OPTION_QUESTION_RECORD)].text().set(int16_t(fitted ? rule->remove_text : rule->fit_text));
   ui_push(OPTION_DIALOG);
-  const int16_t a = wait_answer(3000);
+  const int16_t a = ui_wait_answer(3000);
   if (a == ANSWER_YES) {
     c.appearance().set(uint16_t(c.appearance().get() ^ rule->bit));
     cursor_ctl(CURSOR_HIDE_COPY);
@@ -405,7 +399,7 @@ void stickers() {
   const farptr under = screen_save_rect(STICKER_X, STICKER_Y, STICKER_W, STICKER_H, 0);
   show_picture_at(STICKER_SHEET, STICKER_X, STICKER_Y, -1);
   ui_push(STICKER_SCREEN);
-  const int16_t a = wait_answer(3000);
+  const int16_t a = ui_wait_answer(3000);
   const bool pick = a <= STICKER_FIRST_ANSWER && a >= STICKER_LAST_ANSWER;
   if (pick) cursor_ctl(CURSOR_HIDE_COPY);
   ui_pop(1);

@@ -462,6 +462,12 @@ int16_t ui_wait(uint16_t ticks) {
   }
 }
 
+int16_t ui_wait_answer(uint16_t ticks) {
+  int16_t a = 0;
+  while (a == 0) a = ui_wait(ticks);
+  return a;
+}
+
 int16_t wait_ticks_or_input(uint16_t ticks) {
   ds_wait_for_input.set(1);
   ds_wait_deadline.set(tick_counter() + ticks);

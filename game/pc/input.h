@@ -26,6 +26,8 @@ void input_reset();
 void click_clear();
 // The central waiting loop; see input.cpp for its results.
 int16_t ui_wait(uint16_t ticks);
+// Rounds of ui_wait(ticks) until one gives an answer other than 0.
+int16_t ui_wait_answer(uint16_t ticks);
 int16_t wait_ticks_or_input(uint16_t ticks);
 void wait_click_or_key(int16_t ticks);
 

@@ -306,8 +306,7 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
 int16_t ui_menu(uint16_t screen) {
   const bool pushed = ds_ui_depth.get() < UI_STACK_MAX;
   if (pushed) ui_push(screen);
-  int16_t answer = 0;
-  while (answer == 0) answer = ui_wait(32000);
+  const int16_t answer = ui_wait_answer(32000);
   if (pushed) ui_pop(1);
   return answer;
 }
