@@ -69,6 +69,10 @@ TEST_F(GeneratorPlan, MessagesStayClearOfTheNextNumberTheGameUses) {
   // 0x199F has 17 bytes before 0x19B1's style byte.
   EXPECT_THROW(kxgen::message(img, 0x199F, 1, {"NO MONEY,", "NO GAS."}), kxgen::PlacementError);
   EXPECT_NO_THROW(kxgen::message(img, 0x199F, 1, {"NO CASH,", "NO GAS."}));
+  // A balloon of two lines given one line ends with an empty second one:
+  // 13 bytes before 0x1875's style byte hold "NO CAR TAKEN" but not its empty line.
+  EXPECT_THROW(kxgen::message(img, 0x1867, 1, {"NO CAR TAKEN"}), kxgen::PlacementError);
+  EXPECT_NO_THROW(kxgen::message(img, 0x1867, 1, {"NO CAR", "TAKEN"}));
   // A name may not cover a message of the game; one that ends before it may stand.
   EXPECT_THROW(kxgen::message_text(img, 0x0E20, "A LONG NAME", "name"), kxgen::PlacementError);
   EXPECT_NO_THROW(kxgen::message_text(img, 0x0E10, "SHORT", "name"));

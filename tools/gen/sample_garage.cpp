@@ -151,7 +151,7 @@ void sample_garage(GameImage& img) {
   message(img, 0x0F4E, MESSAGE_STYLE, {"NO SPARE TYRES.", "BUY SOME FIRST."});
   message(img, 0x0FF7, MESSAGE_STYLE, {"WELL?", "DEAL?"});
   message(img, 0x10A1, MESSAGE_STYLE, {"PAINT IS $20."});
-  message(img, 0x1867, MESSAGE_STYLE, {"NO CAR TAKEN"});
+  message(img, 0x1867, MESSAGE_STYLE, {"NO CAR", "TAKEN"});
   message(img, 0x18AD, MESSAGE_STYLE, {"PAINT NEEDS", "COLOUR SCREENS."});
   message(img, 0x1914, MESSAGE_STYLE, {"THIS ROOF", "WON'T CHOP."});
   message(img, 0x1936, MESSAGE_STYLE, {"THAT WON'T FIT", "THIS CAR."});

@@ -12,6 +12,7 @@
 //   12 number entry
 //   29 the message dialog, 32 the alarm dialog (records 277-282)
 // and the game flow's screens (sample_flow.cpp), the name entry 2 among them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,14 @@ uint32_t room_after(uint16_t n, uint16_t from) {
 
 }  // namespace
 
-void message(GameImage& img, uint16_t n, uint8_t style, const std::vector<std::string>& lines) {
+// The lines each balloon style shows (style 0: a name, no balloon).
+constexpr int16_t kStyleLines[4] = {0, 2, 2, 3};
+
+void message(GameImage& img, uint16_t n, uint8_t style, const std::vector<std::string>& given) {
+  // A balloon shows as many lines as its style has: a shorter message ends
+  // with empty ones, so that no line is read from the next message.
+  std::vector<std::string> lines = given;
+  if (style < 4) lines.resize(std::max(lines.size(), size_t(kStyleLines[style])));
   Bytes b{style};
   for (const std::string& l : lines) {
     b.insert(b.end(), l.begin(), l.end());
@@ -173,9 +181,9 @@ void sample_ui(GameImage& img) {
 
   // Balloon styles 1-3 (style 0 would overlap the picture placement words):
   // picture, lines, x, y, width, height, text x and y offsets, a spare word.
-  words(img, uint16_t(STYLES + STYLE_SIZE * 1), {1050, 2, 184, 8, 128, 40, 0, 10, 0}, "balloon style 1");
-  words(img, uint16_t(STYLES + STYLE_SIZE * 2), {1050, 2, 8, 140, 128, 40, 0, 10, 0}, "balloon style 2");
-  words(img, uint16_t(STYLES + STYLE_SIZE * 3), {1050, 3, 96, 80, 128, 40, 0, 6, 0}, "balloon style 3");
+  words(img, uint16_t(STYLES + STYLE_SIZE * 1), {1050, kStyleLines[1], 184, 8, 128, 40, 0, 10, 0}, "balloon style 1");
+  words(img, uint16_t(STYLES + STYLE_SIZE * 2), {1050, kStyleLines[2], 8, 140, 128, 40, 0, 10, 0}, "balloon style 2");
+  words(img, uint16_t(STYLES + STYLE_SIZE * 3), {1050, kStyleLines[3], 96, 80, 128, 40, 0, 6, 0}, "balloon style 3");
   img.ds_zero(0x04FA, 4, "balloon background");
 
   // The alarm dialog's second line, its error-stream prefix and the palette
